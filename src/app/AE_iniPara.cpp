@@ -1,0 +1,68 @@
+#include "app/AE_iniPara.h"
+
+#include "app/ZB_function.h"
+#include "platform/ErrorTrap.h"
+#include "platform/Vb.h"
+#include "race/ZA_public.h"
+
+namespace AE_iniPara {
+
+std::array<QString, 7> iniGraph;
+float kakeritu = 0;
+QString lastTime;
+QString readSite;
+std::array<float, 7> paraTekisei{};
+QString paraTekiseiKikan;
+
+namespace {
+
+const QString kReadError = QStringLiteral("ini読込みエラー(err-AE02)");
+
+QString indexedKey(const char* name, int i) { return QString::fromLatin1(name) + QStringLiteral("(%1)").arg(i); }
+
+// Reads the numbers of the file. A value that is no number is reported once
+// per reading and replaced by its default; the other keys are read as usual
+// (a single bad weight must not leave every later weight at 0).
+class NumberReader {
+ public:
+  explicit NumberReader(QString file) : file_(std::move(file)) {}
+
+  float read(const QString& section, const QString& key, const QString& def) {
+    const QString text = ZB_function::getIniString(section, key, def, file_);
+    try {
+      return vb::CSng(text);
+    } catch (const VbError&) {
+      if (ZA_public::kanriMode) throw;
+      if (!reported_) errtrap::reportTrapped(kReadError);
+      reported_ = true;
+      return vb::CSng(def);
+    }
+  }
+
+ private:
+  QString file_;
+  bool reported_ = false;
+};
+
+void readAll() {
+  using ZB_function::getIniString;
+  const QString file = ZB_function::getAppPath() + QStringLiteral("Moskel.ini");
+  NumberReader numbers(file);
+  for (int i = 0; i < 7; ++i)
+    iniGraph[static_cast<size_t>(i)] =
+        getIniString(QStringLiteral("graph"), indexedKey("iniGraph", i), QStringLiteral("true"), file);
+  lastTime = getIniString(QStringLiteral("Van"), QStringLiteral("LastTime"), QStringLiteral("20030401000000"), file);
+  kakeritu = numbers.read(QStringLiteral("graph"), QStringLiteral("kakeritu"), QStringLiteral("0.3"));
+  readSite = getIniString(QStringLiteral("site"), QStringLiteral("site"), QStringLiteral("サイト1"), file);
+  for (int i = 0; i < 7; ++i)
+    paraTekisei[static_cast<size_t>(i)] =
+        numbers.read(QStringLiteral("Tekisei"), indexedKey("paraTekisei", i), QStringLiteral("1"));
+  paraTekiseiKikan =
+      getIniString(QStringLiteral("Tekisei"), QStringLiteral("paraTekiseiKikan"), QStringLiteral("1.5年以内"), file);
+}
+
+}  // namespace
+
+void readIniPara() { errtrap::run(!ZA_public::kanriMode, kReadError, readAll); }
+
+}  // namespace AE_iniPara

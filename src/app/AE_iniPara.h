@@ -1,0 +1,20 @@
+#pragma once
+// The user settings of Moskel.ini, read once at start-up into these globals.
+// Whoever changes a setting writes the key and its global together.
+
+#include <QString>
+#include <array>
+
+namespace AE_iniPara {
+
+extern std::array<QString, 7> iniGraph;  // graph overlays, "true" = on
+extern float kakeritu;                   // fraction of the reference line
+extern QString lastTime;                 // data-service time of the next download
+extern QString readSite;
+extern std::array<float, 7> paraTekisei;  // prediction weights
+extern QString paraTekiseiKikan;          // period of the aptitudes
+
+// Reads Moskel.ini into the globals.
+void readIniPara();
+
+}  // namespace AE_iniPara

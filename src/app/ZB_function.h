@@ -1,0 +1,72 @@
+#pragma once
+// Common procedures of the analysis side: application folder, database
+// connections, settings reader, code names and the small conversions.
+
+#include "platform/Db.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <cstdint>
+
+class QWidget;
+
+namespace ZB_function {
+
+// --- Application folder and connections ---------------------------------
+
+// The application folder with one trailing "/"; empty until the first
+// getAppPath(), then fixed for the run. Tests set it before that call.
+extern QString appPath;
+QString getAppPath();
+
+// Numbered connection slots 0..5 and the three named connections. A caller
+// opens, uses and closes a connection within one operation.
+extern std::array<db::Connection, 6> cnSub;
+extern db::Connection cnBaba;    // password-protected files (track information file ...)
+extern db::Connection cnData;    // data.mdb, Kaisai.mdb, dataDB files
+extern db::Connection cnKaisai;  // Kaisai.mdb while cnData holds data.mdb
+
+// Opens slot `index` on `path`. On failure outside maker mode: the message
+// "dataファイルが開けません" and false; in maker mode the error reaches the caller.
+bool openSubConn(const std::int32_t& index, const QString& path, const QString& password);
+// As openSubConn on cnBaba with the track-file password setting.
+void openBabaConn(const QString& path);
+void openDataConn(const QString& path);
+void openKaisaiConn(const QString& path);
+// The database password of track information files and the sibling product's
+// data files: a setting, kept in Veltrano.ini next to the program.
+QString trackFilePassword();
+
+// --- Settings reader (Moskel.ini) -----------------------------------------
+
+// One value of an INI file: default when missing or empty, blanks removed,
+// cut to 255 bytes.
+QString getIniString(const QString& section, const QString& key, const QString& def, const QString& file);
+
+// --- Code names (CodeTable.csv) -------------------------------------------
+
+// Name at `position` for `code` in code table `tableNo`; "" when not found.
+QString getCodeName(const QString& tableNo, const QString& code, const std::int32_t& position);
+
+// --- Conversions ----------------------------------------------------------
+
+QString getJyoName(const QString& code);
+QString getJyoCode(const QString& name);
+std::int32_t getJyoIndex(const QString& name);
+QString getSibaDirtName(const QVariant& sibaDirt);
+std::int32_t getBabaCode(const QString& baba);
+std::int32_t getWakuColor(const std::int32_t& waku);
+QString getMark(const QVariant& rank);
+QString getYoubi(const QDate& day);
+QString fmtTime(const float& seconds);
+QString delSpace(const QString& text);
+
+// --- Shell ----------------------------------------------------------------
+
+void openURL(const QString& target, QWidget* owner);
+void makeLzh(const QString& source, const QString& archive, std::int32_t owner);
+void endApp();
+
+}  // namespace ZB_function

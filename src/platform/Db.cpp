@@ -1,0 +1,578 @@
+// Connections, statements and record sets over SQLite.
+#include "platform/Db.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+
+namespace db {
+namespace {
+
+const QString kObjectOpen = QStringLiteral("Operation is not allowed when the object is open.");
+const QString kObjectClosed = QStringLiteral("Operation is not allowed when the object is closed.");
+const QString kNoCurrentRow = QStringLiteral(
+    "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current "
+    "record.");
+const QString kItemNotFound =
+    QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal: %1");
+
+// SQL in an error text is for the trace log; a 110-column INSERT need not be
+// written out whole.
+QString shortContext(const QString& context) {
+  constexpr int kMax = 240;
+  return context.size() <= kMax ? context : context.left(kMax) + QStringLiteral(" ...");
+}
+
+bool isDuplicateKeyCode(int rc) { return rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY; }
+
+DbError sqlError(int rc, const QString& message, const QString& context) {
+  const int number = isDuplicateKeyCode(rc) ? kErrDuplicateKey : kErrProvider;
+  const QString text = context.isEmpty() ? message : QStringLiteral("%1 [%2]").arg(message, shortContext(context));
+  return DbError(number, text, rc);
+}
+
+QString errorMessage(sqlite3* db, int rc) {
+  return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// The table a failed statement missed, from SQLite's "no such table: X"; empty
+// for a qualified name (schema.X), which is never a link.
+QString missingTable(const QString& message) {
+  static const QString kPrefix = QStringLiteral("no such table: ");
+  if (!message.startsWith(kPrefix)) return {};
+  const QString name = message.mid(kPrefix.size()).trimmed();
+  return name.contains(QLatin1Char('.')) ? QString() : name;
+}
+
+Value columnValue(sqlite3_stmt* stmt, int i) {
+  switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return Value(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, i));
+    case SQLITE_BLOB: {
+      const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+      return Value(QByteArray(data, sqlite3_column_bytes(stmt, i)));
+    }
+    case SQLITE_NULL: return Value();
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+      return Value(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+    }
+  }
+}
+
+struct StmtDeleter {
+  void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+// True when `tail` holds another statement (not only blanks and comments).
+bool holdsStatement(sqlite3* db, const char* tail, const char* end) {
+  if (tail >= end) return false;
+  sqlite3_stmt* raw = nullptr;
+  sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &raw, nullptr);
+  const StmtPtr next(raw);
+  return next != nullptr;
+}
+
+const QRegularExpression& widthPattern() {
+  static const QRegularExpression re(QStringLiteral(R"(^\s*(?:VAR|N|NVAR)?CHAR(?:ACTER)?\s*\(\s*(\d+)\s*\)|^\s*TEXT\s*\(\s*(\d+)\s*\))"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re;
+}
+
+int declaredWidth(const QString& type) {
+  const QRegularExpressionMatch m = widthPattern().match(type);
+  if (!m.hasMatch()) return 0;
+  return (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).toInt();
+}
+
+}  // namespace
+
+// --- Connection -------------------------------------------------------------
+
+// Savepoints, releases and commits run for every imported record.
+struct Connection::TxStatements {
+  std::map<QString, Statement> bySql;
+};
+
+Connection::Connection() = default;
+
+Connection::~Connection() { close(); }
+
+void Connection::open(const QString& path, const QString& password, OpenMode mode) {
+  Q_UNUSED(password);  // carried for the callers; the files carry no password
+  if (db_) throw DbError(kErrProvider, kObjectOpen);
+  const QFileInfo info(path);
+  if (mode == OpenMode::CreateNew && info.exists())
+    throw DbError(kErrProvider, QStringLiteral("Database already exists. [%1]").arg(path), SQLITE_CANTOPEN);
+  if (mode == OpenMode::Existing && !info.exists())
+    throw DbError(kErrProvider, QStringLiteral("unable to open database file [%1]").arg(path), SQLITE_CANTOPEN);
+  // An empty file would pass SQLite's probe as an empty database; every file
+  // this layer creates has its header written, so an empty one is damaged.
+  if (mode == OpenMode::Existing && info.isFile() && info.size() == 0)
+    throw DbError(kErrProvider, QStringLiteral("file is not a database [%1]").arg(path), SQLITE_NOTADB);
+
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+  if (mode == OpenMode::CreateNew) flags |= SQLITE_OPEN_CREATE;
+  // An absolute path never starts with "file:", so it is never read as a URI.
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(info.absoluteFilePath().toUtf8().constData(), &raw, flags, nullptr);
+  db_ = raw;
+  path_ = path;
+  folder_ = info.absolutePath();
+  appliedTimeout_ = -1;
+  try {
+    if (rc != SQLITE_OK) fail(rc, path);
+    sqlite3_extended_result_codes(db_, 1);
+    syncTimeout();
+    run(QStringLiteral("SELECT count(*) FROM sqlite_master"));  // "file is not a database" shows here
+    run(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    if (mode == OpenMode::CreateNew) run(QStringLiteral("PRAGMA user_version=0"));  // writes the file header
+    loadLinks();
+  } catch (const DbError& e) {
+    const QString where = e.description().contains(path) ? QString() : QStringLiteral(" [%1]").arg(path);
+    close();
+    throw DbError(e.number(), e.description() + where, e.sqliteCode());
+  }
+}
+
+void Connection::close() {
+  if (!db_) return;
+  tx_.reset();
+  // Statements still held elsewhere keep the handle alive as a zombie until
+  // they are finalized; they notice the close and fail.
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  path_.clear();
+  folder_.clear();
+  transDepth_ = 0;
+  batch_ = false;
+  links_.clear();
+  attached_.clear();
+  ++rollbacks_;
+}
+
+bool Connection::isOpen() const { return db_ != nullptr; }
+
+void Connection::requireOpen() const {
+  if (!db_) throw DbError(kErrProvider, kObjectClosed);
+}
+
+void Connection::fail(int rc, const QString& context) const { throw sqlError(rc, errorMessage(db_, rc), context); }
+
+void Connection::syncTimeout() {
+  if (appliedTimeout_ == commandTimeout) return;
+  sqlite3_busy_timeout(db_, commandTimeout > 0 ? commandTimeout * 1000 : 0);
+  appliedTimeout_ = commandTimeout;
+}
+
+quint64 Connection::changeStamp() const {
+  const quint64 changes = db_ ? static_cast<quint64>(sqlite3_total_changes64(db_)) : 0;
+  return changes + (rollbacks_ << 40);
+}
+
+sqlite3_stmt* Connection::prepareRaw(const QString& sql) {
+  requireOpen();
+  syncTimeout();
+  const QByteArray utf8 = sql.toUtf8();
+  const char* end = utf8.constData() + utf8.size();
+  // Each retry attaches one more linked file, so the links bound the loop.
+  for (size_t attempt = 0;; ++attempt) {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &raw, &tail);
+    StmtPtr stmt(raw);
+    if (rc == SQLITE_OK) {
+      if (!stmt) throw DbError(kErrProvider, QStringLiteral("Command text was not set for the command object."));
+      if (holdsStatement(db_, tail, end))
+        throw DbError(kErrProvider, QStringLiteral("Characters found after end of SQL statement. [%1]")
+                                        .arg(shortContext(sql)));
+      return stmt.release();
+    }
+    const QString message = errorMessage(db_, rc);
+    if (attempt <= links_.size() && attachLinkFor(missingTable(message))) continue;
+    throw sqlError(rc, message, sql);
+  }
+}
+
+void Connection::run(const QString& sql) {
+  Statement stmt(*this, sql);
+  while (stmt.step()) {
+  }
+}
+
+void Connection::runKept(const QString& sql) {
+  if (!tx_) tx_ = std::make_unique<TxStatements>();
+  auto it = tx_->bySql.find(sql);
+  if (it == tx_->bySql.end()) it = tx_->bySql.emplace(sql, Statement(*this, sql)).first;
+  it->second.execute({});
+}
+
+qint64 Connection::execute(const QString& sql, const QVariantList& params) {
+  Statement stmt(*this, sql);
+  return stmt.execute(params);
+}
+
+Recordset Connection::query(const QString& sql, const QVariantList& params) {
+  Statement stmt(*this, sql);
+  stmt.bindAll(params);
+  QStringList fields;
+  for (int i = 0; i < stmt.columnCount(); ++i) fields << stmt.columnName(i);
+  std::vector<QVariantList> rows;
+  while (stmt.step()) {
+    QVariantList row;
+    row.reserve(fields.size());
+    for (int i = 0; i < fields.size(); ++i) row << stmt.value(i);
+    rows.push_back(std::move(row));
+  }
+  return Recordset(std::move(fields), std::move(rows));
+}
+
+Value Connection::scalar(const QString& sql, const QVariantList& params) {
+  Statement stmt(*this, sql);
+  stmt.bindAll(params);
+  if (!stmt.step() || stmt.columnCount() == 0) return Value();
+  const Value value = stmt.value(0);
+  stmt.reset();
+  return value;
+}
+
+Statement Connection::prepare(const QString& sql) { return Statement(*this, sql); }
+
+// --- Transactions -------------------------------------------------------------
+
+void Connection::requireLiveBatch() const {
+  // SQLite ends the whole transaction itself on some failures (disk full,
+  // I/O error); going on would commit the rest of a batch record by record.
+  if (batch_ && sqlite3_get_autocommit(db_))
+    throw DbError(kErrProvider, QStringLiteral("the batch was rolled back by the database after an earlier error"));
+}
+
+void Connection::beginTrans() {
+  requireOpen();
+  requireLiveBatch();
+  if (batch_ || transDepth_ > 0)
+    runKept(QStringLiteral("SAVEPOINT vt%1").arg(transDepth_ + 1));
+  else
+    runKept(QStringLiteral("BEGIN"));
+  ++transDepth_;
+}
+
+void Connection::commitTrans() {
+  requireOpen();
+  if (transDepth_ == 0) throw DbError(kErrProvider, QStringLiteral("cannot commit - no transaction is active"));
+  requireLiveBatch();
+  if (!batch_ && transDepth_ == 1)
+    runKept(QStringLiteral("COMMIT"));
+  else
+    runKept(QStringLiteral("RELEASE vt%1").arg(transDepth_));
+  --transDepth_;
+}
+
+void Connection::rollbackTrans() {
+  requireOpen();
+  if (transDepth_ == 0) throw DbError(kErrProvider, QStringLiteral("cannot rollback - no transaction is active"));
+  ++rollbacks_;
+  const int depth = transDepth_--;
+  if (sqlite3_get_autocommit(db_)) {
+    // Already rolled back by the database: nothing left to undo, but a batch
+    // that vanished with it must not pass for alive.
+    if (!batch_) transDepth_ = 0;
+    requireLiveBatch();
+    return;
+  }
+  if (!batch_ && depth == 1) {
+    runKept(QStringLiteral("ROLLBACK"));
+    return;
+  }
+  runKept(QStringLiteral("ROLLBACK TO vt%1").arg(depth));
+  runKept(QStringLiteral("RELEASE vt%1").arg(depth));
+}
+
+void Connection::beginBatch() {
+  requireOpen();
+  if (batch_) throw DbError(kErrProvider, QStringLiteral("a batch is already open"));
+  if (transDepth_ > 0) throw DbError(kErrProvider, QStringLiteral("a batch cannot begin inside a transaction"));
+  runKept(QStringLiteral("BEGIN"));
+  batch_ = true;
+}
+
+void Connection::commitBatch() {
+  requireOpen();
+  if (!batch_) throw DbError(kErrProvider, QStringLiteral("cannot commit - no batch is open"));
+  if (transDepth_ > 0)
+    throw DbError(kErrProvider, QStringLiteral("cannot commit the batch - a transaction inside it is still open"));
+  if (sqlite3_get_autocommit(db_)) {
+    batch_ = false;
+    throw DbError(kErrProvider, QStringLiteral("the batch was rolled back by the database after an earlier error"));
+  }
+  runKept(QStringLiteral("COMMIT"));  // a failure (busy) keeps the batch open
+  batch_ = false;
+}
+
+void Connection::rollbackBatch() {
+  if (!db_ || !batch_) return;
+  ++rollbacks_;
+  batch_ = false;
+  transDepth_ = 0;
+  if (!sqlite3_get_autocommit(db_)) runKept(QStringLiteral("ROLLBACK"));
+}
+
+// --- Schema -------------------------------------------------------------------
+
+bool Connection::tableExists(const QString& table) { return !locate(table, false).schema.isEmpty(); }
+
+QStringList Connection::tableNames() {
+  const Recordset rs = query(QStringLiteral(
+      "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+      "AND name <> 'MSysLinks' COLLATE NOCASE ORDER BY name COLLATE NOCASE"));
+  QStringList names;
+  for (const QVariantList& row : rs.rows()) names << row.at(0).toString();
+  return names;
+}
+
+QList<ColumnInfo> Connection::columns(const QString& table) {
+  const Target target = locate(table, true);
+  QList<ColumnInfo> out;
+  if (target.schema.isEmpty()) return out;
+  const Recordset rs = query(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_info(?, ?) ORDER BY cid"),
+                             {target.name, target.schema});
+  for (const QVariantList& row : rs.rows()) {
+    ColumnInfo info;
+    info.name = row.at(0).toString();
+    info.type = row.at(1).toString();
+    info.width = declaredWidth(info.type);
+    info.notNull = row.at(2).toLongLong() != 0;
+    out << info;
+  }
+  return out;
+}
+
+QList<IndexInfo> Connection::indexes(const QString& table) {
+  const Target target = locate(table, true);
+  QList<IndexInfo> out;
+  if (target.schema.isEmpty()) return out;
+  const Recordset list = query(
+      QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?, ?) ORDER BY name COLLATE NOCASE"),
+      {target.name, target.schema});
+  for (const QVariantList& row : list.rows()) {
+    IndexInfo info;
+    info.name = row.at(0).toString();
+    info.unique = row.at(1).toLongLong() != 0;
+    const Recordset cols = query(
+        QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?, ?) WHERE key = 1 ORDER BY seqno"),
+        {info.name, target.schema});
+    for (const QVariantList& col : cols.rows()) {
+      info.columns << col.at(0).toString();
+      info.descending.push_back(col.at(1).toLongLong() != 0);
+    }
+    out << info;
+  }
+  return out;
+}
+
+bool Connection::indexInfo(const QString& table, const QString& index, IndexInfo& out) {
+  const QList<IndexInfo> all = indexes(table);
+  for (const IndexInfo& info : all) {
+    if (info.name.compare(index, Qt::CaseInsensitive) != 0) continue;
+    out = info;
+    return true;
+  }
+  if (index.compare(QStringLiteral("PrimaryKey"), Qt::CaseInsensitive) != 0) return false;
+  const Target target = locate(table, true);
+  const Value pk = scalar(QStringLiteral("SELECT name FROM pragma_index_list(?, ?) WHERE origin = 'pk'"),
+                          {target.name, target.schema});
+  for (const IndexInfo& info : all) {
+    if (pk.isNull() || info.name != pk.toString()) continue;
+    out = info;
+    return true;
+  }
+  return false;
+}
+
+// --- Statement ------------------------------------------------------------------
+
+Statement::Statement(Connection& conn, const QString& sql) : conn_(&conn), stmt_(conn.prepareRaw(sql)) {}
+
+Statement::~Statement() {
+  if (stmt_) sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : conn_(other.conn_), stmt_(other.stmt_), texts_(std::move(other.texts_)) {
+  other.conn_ = nullptr;
+  other.stmt_ = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this == &other) return *this;
+  if (stmt_) sqlite3_finalize(stmt_);
+  conn_ = other.conn_;
+  stmt_ = other.stmt_;
+  texts_ = std::move(other.texts_);
+  other.conn_ = nullptr;
+  other.stmt_ = nullptr;
+  return *this;
+}
+
+void Statement::requireLive() const {
+  if (!stmt_ || !conn_ || conn_->db_ != sqlite3_db_handle(stmt_)) throw DbError(kErrProvider, kObjectClosed);
+}
+
+int Statement::bindUtf8(int index, QByteArray utf8) {
+  const int rc = sqlite3_bind_text64(stmt_, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                                     SQLITE_STATIC, SQLITE_UTF8);
+  if (rc != SQLITE_OK || index < 1) return rc;
+  if (texts_.size() < static_cast<size_t>(index)) texts_.resize(static_cast<size_t>(index));
+  texts_[static_cast<size_t>(index) - 1] = std::move(utf8);  // the old text goes only now
+  return rc;
+}
+
+void Statement::bindValue(int index, const Value& value) {
+  int rc = SQLITE_OK;
+  const int type = value.typeId();
+  if (type == QMetaType::QString) {
+    rc = bindUtf8(index, static_cast<const QString*>(value.constData())->toUtf8());
+  } else if (value.isNull()) {
+    rc = sqlite3_bind_null(stmt_, index);
+  } else {
+    switch (type) {
+      case QMetaType::Bool:
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::Short:
+      case QMetaType::UShort:
+      case QMetaType::Long:
+      case QMetaType::LongLong:
+      case QMetaType::ULong:
+      case QMetaType::ULongLong: rc = sqlite3_bind_int64(stmt_, index, value.toLongLong()); break;
+      case QMetaType::Double:
+      case QMetaType::Float: rc = sqlite3_bind_double(stmt_, index, value.toDouble()); break;
+      case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                 SQLITE_TRANSIENT);
+        break;
+      }
+      default: rc = bindUtf8(index, value.toString().toUtf8());  // dates as yyyy-MM-dd
+    }
+  }
+  if (rc != SQLITE_OK) conn_->fail(rc, QStringLiteral("bind"));
+}
+
+void Statement::bind(int index, const Value& value) {
+  requireLive();
+  bindValue(index, value);
+}
+
+void Statement::bindText(int index, const QString& text) {
+  requireLive();
+  const int rc = bindUtf8(index, text.toUtf8());
+  if (rc != SQLITE_OK) conn_->fail(rc, QStringLiteral("bind"));
+}
+
+void Statement::bindNull(int index) {
+  requireLive();
+  const int rc = sqlite3_bind_null(stmt_, index);
+  if (rc != SQLITE_OK) conn_->fail(rc, QStringLiteral("bind"));
+}
+
+void Statement::bindAll(const QVariantList& params) {
+  requireLive();
+  for (int i = 0; i < params.size(); ++i) bindValue(i + 1, params.at(i));
+}
+
+bool Statement::step() {
+  requireLive();
+  // A link detached to make room for another is attached again when the
+  // statement, prepared while it was there, is re-prepared at this step.
+  for (size_t attempt = 0;; ++attempt) {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    const QString message = errorMessage(conn_->db_, rc);
+    sqlite3_reset(stmt_);
+    if (attempt <= conn_->links_.size() && conn_->attachLinkFor(missingTable(message))) continue;
+    throw sqlError(rc, message, QString::fromUtf8(sqlite3_sql(stmt_)));
+  }
+}
+
+void Statement::reset() {
+  if (stmt_) sqlite3_reset(stmt_);
+}
+
+void Statement::clearBindings() {
+  if (stmt_) sqlite3_clear_bindings(stmt_);
+  texts_.clear();
+}
+
+qint64 Statement::execute(const QVariantList& params) {
+  requireLive();
+  sqlite3_reset(stmt_);
+  bindAll(params);
+  const sqlite3_int64 before = sqlite3_total_changes64(conn_->db_);
+  while (step()) {
+  }
+  sqlite3_reset(stmt_);
+  return sqlite3_total_changes64(conn_->db_) - before;
+}
+
+int Statement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+
+QString Statement::columnName(int i) const {
+  const char* name = stmt_ ? sqlite3_column_name(stmt_, i) : nullptr;
+  return name ? QString::fromUtf8(name) : QString();
+}
+
+Value Statement::value(int i) const { return stmt_ ? columnValue(stmt_, i) : Value(); }
+
+QString Statement::text(int i) const {
+  if (!stmt_ || sqlite3_column_type(stmt_, i) == SQLITE_NULL) return QStringLiteral("");
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+  return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i));
+}
+
+bool Statement::isNull(int i) const { return !stmt_ || sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+
+// --- Recordset --------------------------------------------------------------------
+
+Recordset::Recordset(QStringList fields, std::vector<QVariantList> rows)
+    : fields_(std::move(fields)), rows_(std::move(rows)) {
+  // Walk backwards so that the first field of a name wins (a join may repeat one).
+  for (int i = fields_.size() - 1; i >= 0; --i) lookup_[fields_.at(i).toLower()] = i;
+}
+
+int Recordset::fieldIndex(const QString& name) const { return lookup_.value(name.toLower(), -1); }
+
+void Recordset::requireRow() const {
+  if (pos_ < 0 || pos_ >= static_cast<int>(rows_.size())) throw DbError(kErrNoCurrentRow, kNoCurrentRow);
+}
+
+const Value& Recordset::field(const QString& name) const {
+  const int index = fieldIndex(name);
+  if (index < 0) throw DbError(kErrProvider, kItemNotFound.arg(name));
+  requireRow();
+  return rows_[pos_].at(index);
+}
+
+const Value& Recordset::field(int index) const {
+  if (index < 0 || index >= fields_.size()) throw DbError(kErrProvider, kItemNotFound.arg(index));
+  requireRow();
+  return rows_[pos_].at(index);
+}
+
+QString Recordset::text(const QString& name) const {
+  const Value& value = field(name);
+  return value.isNull() ? QStringLiteral("") : value.toString();
+}
+
+QString quoteIdent(const QString& name) {
+  QString quoted = name;
+  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace db
