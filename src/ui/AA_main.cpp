@@ -3,6 +3,7 @@
 #include "app/AE_iniPara.h"
 #include "app/ZB_function.h"
 #include "race/ZA_public.h"
+#include "store/DataDBSetup.h"
 
 #include <QFileInfo>
 
@@ -15,5 +16,6 @@ AA_main::AA_main(QWidget* parent) : QMainWindow(parent) {
 void AA_main::Form_Load() {
   ZA_public::iniRaceData();
   AE_iniPara::readIniPara();
+  store::createDataDB();
   ZA_public::kanriMode = QFileInfo::exists(ZB_function::getAppPath() + QStringLiteral("kanri.id"));
 }

@@ -1,0 +1,34 @@
+#pragma once
+// Where the store lives in the application folder: the link database
+// data.mdb, and one file per table in dataDB named "sub" + entry + ".mdb".
+// The exacta and trio odds are spread over ten files each (entries
+// ODDS_UMATAN0..9, ODDS_SANREN0..9), every one holding a table named without
+// the digit.
+
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+// The 49 entries of the store in creation order; each names one table file
+// and one link of data.mdb.
+const QStringList& creationList();
+// The table inside an entry's file: the entry without a last digit.
+QString tableOfEntry(const QString& entry);
+
+QString linkDatabasePath();                   // application folder + "data.mdb"
+QString dataDBFolder();                       // application folder + "dataDB/"
+QString tableFileName(const QString& entry);  // "subRACE.mdb"
+QString tableFilePath(const QString& entry);  // dataDBFolder() + tableFileName()
+// The file of a link, relative to the application folder, so that the store
+// moves with the folder: "dataDB/subRACE.mdb".
+QString linkTarget(const QString& entry);
+
+// The file (0..9) that holds the exacta and trio odds of a racecourse: the
+// code "01".."10" less one; any other code goes to file 0.
+int oddsFileNumber(const QString& jyoCD);
+// The entry of a split odds table for a racecourse: ("ODDS_SANREN", "05") ->
+// "ODDS_SANREN4".
+QString oddsEntry(const QString& table, const QString& jyoCD);
+
+}  // namespace store

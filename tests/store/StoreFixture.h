@@ -1,0 +1,77 @@
+#pragma once
+// A temporary application folder with a scripted message host, and the small
+// database helpers the store tests share.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStringList>
+#include <memory>
+
+#include "app/basMain.h"
+#include "app/clsApp.h"
+#include "platform/Db.h"
+#include "platform/MsgBox.h"
+#include "store/Layout.h"
+#include "store/Schema.h"
+#include "support/AppFolder.h"
+
+class StoreTest : public ::testing::Test {
+ protected:
+  TempAppFolder folder;
+  msgbox::ScopedScriptedHost host;
+
+  // The services object writes its last line while the folder still exists.
+  ~StoreTest() override { basMain::theAppObject.reset(); }
+
+  // The "ERROR No:" lines of trace.log so far.
+  QStringList errorLines() const {
+    QStringList errors;
+    const QString text = QString::fromUtf8(folder.read(QStringLiteral("trace.log")));
+    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+      if (line.contains(QStringLiteral("ERROR No:"))) errors << line;
+    }
+    return errors;
+  }
+
+  static QStringList filesIn(const QString& path) {
+    return QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  }
+
+  static std::unique_ptr<db::Connection> open(const QString& path) {
+    auto conn = std::make_unique<db::Connection>();
+    conn->open(path);
+    return conn;
+  }
+
+  static std::unique_ptr<db::Connection> openEntry(const QString& entry) { return open(store::tableFilePath(entry)); }
+
+  // Inserts a row holding only its key columns; a null in `nullColumn`.
+  static void insertKey(db::Connection& conn, const store::TableSchema& t, const QStringList& values,
+                        int nullColumn = -1) {
+    QStringList names;
+    QStringList marks;
+    QVariantList params;
+    for (size_t i = 0; i < t.primaryKey.size(); ++i) {
+      names << db::quoteIdent(t.primaryKey[i].name);
+      marks << QStringLiteral("?");
+      params << (static_cast<int>(i) == nullColumn ? QVariant() : QVariant(values.value(static_cast<int>(i))));
+    }
+    conn.execute(QStringLiteral("INSERT INTO ") + db::quoteIdent(t.name) + QStringLiteral(" (") +
+                     names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) +
+                     QLatin1Char(')'),
+                 params);
+  }
+
+  // A key of "1"s, one per key column; `variant` changes the last column.
+  static QStringList keyOf(const store::TableSchema& t, const QString& variant = QStringLiteral("1")) {
+    QStringList values;
+    for (size_t i = 0; i + 1 < t.primaryKey.size(); ++i) values << QStringLiteral("1");
+    values << variant;
+    return values;
+  }
+
+  static qint64 count(db::Connection& conn, const QString& table) {
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db::quoteIdent(table)).toLongLong();
+  }
+};
