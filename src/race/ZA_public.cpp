@@ -142,11 +142,10 @@ void sizePairs(int horses, A&... arrays) {
 }  // namespace
 
 void redimRaceData(const Long& horses, const Long& runs) {
-  sizeRuns(horses, runs, zenDate, zenJyo, zenRaceNum, zenRaceName, zenKyori, zenTenko, zenBaba, zenSibaDirt,
-           zenWakuban, zenUmaban, zenNinki, zenJyuni, zenTosu, zenTime, zenTimeDiff, zenHaronL3, zenBaTaijyu,
-           zenKisyu, zenFutan, zenAiteBamei, zenClass, zenZyo02, zenCyoukyou);
-  sizeRuns(horses, runs, zenSisuu, zenAgariSisuu, zenBabaSisuu, zenHoseiSisuu, zenGraphX, zenGraphY,
-           zenGraphOffset);
+  sizeRuns(horses, runs, zenDate, zenJyo, zenRaceNum, zenRaceName, zenKyori, zenTenko, zenBaba, zenSibaDirt, zenWakuban,
+           zenUmaban, zenNinki, zenJyuni, zenTosu, zenTime, zenTimeDiff, zenHaronL3, zenBaTaijyu, zenKisyu, zenFutan,
+           zenAiteBamei, zenClass, zenZyo02, zenCyoukyou);
+  sizeRuns(horses, runs, zenSisuu, zenAgariSisuu, zenBabaSisuu, zenHoseiSisuu, zenGraphX, zenGraphY, zenGraphOffset);
   zenCorner.redim(horses, runs, 4);
 
   sizeHorses(horses, umaBamei, umaSexAge, umaKetto1Bamei, umaKetto2Bamei, umaKetto5Bamei, umaKeiro, umaBanusi,

@@ -8,14 +8,14 @@
 // Types: text is QString, Long std::int32_t, Single float, Date QDate (the
 // null QDate is the zero date: no date).
 
-#include "platform/VbArray.h"
-#include "platform/VbError.h"
-
 #include <QDate>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "platform/VbArray.h"
+#include "platform/VbError.h"
 
 namespace ZA_public {
 
@@ -149,9 +149,9 @@ extern PerHorse<float> tekiseiSougou;
 extern PerHorse<QString> umaSirusi;
 extern PerHorse<Long> umaRunEnd;  // first run slot without a run
 
-extern vb::Array2<float> kyakusituVal;   // (horse, 0..1): mean early position, runs counted
-extern vb::Array2<Long> yosouRank;       // (position, 0..1): horse, predicted index as whole number
-extern Array3<float> taisenWinLose;      // (horse, other horse, 0..1): ahead, behind
+extern vb::Array2<float> kyakusituVal;  // (horse, 0..1): mean early position, runs counted
+extern vb::Array2<Long> yosouRank;      // (position, 0..1): horse, predicted index as whole number
+extern Array3<float> taisenWinLose;     // (horse, other horse, 0..1): ahead, behind
 
 // Whole-race values; not cleared by redimRaceData, every analysis overwrites them.
 extern float rentaiLine;

@@ -16,6 +16,8 @@ AA_main::AA_main(QWidget* parent) : QMainWindow(parent) {
 void AA_main::Form_Load() {
   ZA_public::iniRaceData();
   AE_iniPara::readIniPara();
+  ZA_public::umaCount = 1;
+  ZA_public::redimRaceData(1, 1);
   store::createDataDB();
   ZA_public::kanriMode = QFileInfo::exists(ZB_function::getAppPath() + QStringLiteral("kanri.id"));
 }

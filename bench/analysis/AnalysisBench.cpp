@@ -1,0 +1,57 @@
+// The analysis of a full race as a race load runs it: 18 runners with 149
+// past runs each, against a track file holding years of daily variants.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <memory>
+
+#include "AnalysisFixtures.h"
+#include "analysis/AC_anaSisuu.h"
+#include "analysis/AC_anaSisuu02.h"
+
+namespace {
+
+// Built once for every benchmark of the run.
+anatest::AppFolder& world() {
+  static std::unique_ptr<anatest::AppFolder> folder = [] {
+    auto f = std::make_unique<anatest::AppFolder>();
+    anatest::defaultSettings();
+    anatest::writeTrackFile(f->trackFile(), anatest::bigTrackRows(8));
+    return f;
+  }();
+  anatest::buildBigRace();
+  return *folder;
+}
+
+void BM_RaceAnalysisAndPrediction(benchmark::State& state) {
+  world();
+  for (auto _ : state) {
+    AC_anaSisuu::anaSisuuAll();
+    AC_anaSisuu02::calYosou();
+    benchmark::DoNotOptimize(ZA_public::rentaiLine);
+  }
+}
+BENCHMARK(BM_RaceAnalysisAndPrediction)->Unit(benchmark::kMillisecond);
+
+void BM_RaceAnalysisOnly(benchmark::State& state) {
+  world();
+  for (auto _ : state) AC_anaSisuu::anaSisuuAll();
+}
+BENCHMARK(BM_RaceAnalysisOnly)->Unit(benchmark::kMillisecond);
+
+void BM_PredictionOnly(benchmark::State& state) {
+  world();
+  AC_anaSisuu::anaSisuuAll();
+  for (auto _ : state) AC_anaSisuu02::calYosou();
+}
+BENCHMARK(BM_PredictionOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
