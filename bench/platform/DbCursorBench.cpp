@@ -1,13 +1,13 @@
 // The table cursor in the import loop: hundreds of thousands of records, each
 // an insert (or, on a stored key, a seek and an update) inside a per-record
 // savepoint of a batch that commits every few thousand records.
-#include "platform/Db.h"
-
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <QTemporaryDir>
 #include <algorithm>
 #include <random>
+
+#include "platform/Db.h"
 
 namespace {
 
@@ -44,8 +44,12 @@ const QStringList& replacedValues() {
 
 // The key of record n: distinct, spread over years, days and courses.
 QVariantList keyOf(int n) {
-  return {QString::number(2000 + n % 20), QString::asprintf("%04d", 101 + (n / 20) % 1200), QString::asprintf("%02d", 1 + (n / 24000) % 10),
-          QStringLiteral("01"), QStringLiteral("01"), QString::asprintf("%02d", 1 + (n / 240000) % 12)};
+  return {QString::number(2000 + n % 20),
+          QString::asprintf("%04d", 101 + (n / 20) % 1200),
+          QString::asprintf("%02d", 1 + (n / 24000) % 10),
+          QStringLiteral("01"),
+          QStringLiteral("01"),
+          QString::asprintf("%02d", 1 + (n / 240000) % 12)};
 }
 
 void createTable(db::Connection& conn) {
@@ -54,7 +58,8 @@ void createTable(db::Connection& conn) {
   defs << QStringLiteral("MakeDate CHAR(8)");
   for (const QString& col : otherColumns()) defs << col + QStringLiteral(" CHAR(10)");
   conn.execute(QStringLiteral("CREATE TABLE RACE (%1)").arg(defs.join(QStringLiteral(", "))));
-  conn.execute(QStringLiteral("CREATE UNIQUE INDEX PrimaryKey ON RACE (%1)").arg(keyColumns().join(QStringLiteral(", "))));
+  conn.execute(
+      QStringLiteral("CREATE UNIQUE INDEX PrimaryKey ON RACE (%1)").arg(keyColumns().join(QStringLiteral(", "))));
 }
 
 // One record the way an importer stores it; false when the key was stored
@@ -140,7 +145,8 @@ void BM_SeekKeys(benchmark::State& state) {
   for (auto _ : state) {
     if (inBatch) t.conn.beginBatch();
     int found = 0;
-    for (const QVariantList& key : keys) found += t.cursor.seek(key) && !t.cursor.text(QStringLiteral("Col3")).isEmpty();
+    for (const QVariantList& key : keys)
+      found += t.cursor.seek(key) && !t.cursor.text(QStringLiteral("Col3")).isEmpty();
     if (inBatch) t.conn.commitBatch();
     if (found != kRows) state.SkipWithError("a key was not found");
   }
@@ -161,5 +167,3 @@ void BM_WalkInIndexOrder(benchmark::State& state) {
 BENCHMARK(BM_WalkInIndexOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-BENCHMARK_MAIN();

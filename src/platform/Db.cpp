@@ -1,10 +1,10 @@
 // Connections, statements and record sets over SQLite.
 #include "platform/Db.h"
 
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <sqlite3.h>
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <map>
 #include <memory>
 
@@ -78,8 +78,9 @@ bool holdsStatement(sqlite3* db, const char* tail, const char* end) {
 }
 
 const QRegularExpression& widthPattern() {
-  static const QRegularExpression re(QStringLiteral(R"(^\s*(?:VAR|N|NVAR)?CHAR(?:ACTER)?\s*\(\s*(\d+)\s*\)|^\s*TEXT\s*\(\s*(\d+)\s*\))"),
-                                     QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression re(
+      QStringLiteral(R"(^\s*(?:VAR|N|NVAR)?CHAR(?:ACTER)?\s*\(\s*(\d+)\s*\)|^\s*TEXT\s*\(\s*(\d+)\s*\))"),
+      QRegularExpression::CaseInsensitiveOption);
   return re;
 }
 
@@ -127,6 +128,10 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
   try {
     if (rc != SQLITE_OK) fail(rc, path);
     sqlite3_extended_result_codes(db_, 1);
+    // A double-quoted name that is no column must fail, not turn into a text
+    // literal: a misspelt or missing column would otherwise compare silently.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     syncTimeout();
     run(QStringLiteral("SELECT count(*) FROM sqlite_master"));  // "file is not a database" shows here
     run(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -142,8 +147,12 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
 void Connection::close() {
   if (!db_) return;
   tx_.reset();
-  // Statements still held elsewhere keep the handle alive as a zombie until
-  // they are finalized; they notice the close and fail.
+  // Statements still held elsewhere (a cursor not closed yet) keep the handle
+  // alive as a zombie until they are finalized, and SQLite would keep the
+  // open transaction, and the file's lock, until then: end both now.
+  for (sqlite3_stmt* stmt = sqlite3_next_stmt(db_, nullptr); stmt; stmt = sqlite3_next_stmt(db_, stmt))
+    sqlite3_reset(stmt);
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(db_);
   db_ = nullptr;
   path_.clear();
@@ -188,8 +197,8 @@ sqlite3_stmt* Connection::prepareRaw(const QString& sql) {
     if (rc == SQLITE_OK) {
       if (!stmt) throw DbError(kErrProvider, QStringLiteral("Command text was not set for the command object."));
       if (holdsStatement(db_, tail, end))
-        throw DbError(kErrProvider, QStringLiteral("Characters found after end of SQL statement. [%1]")
-                                        .arg(shortContext(sql)));
+        throw DbError(kErrProvider,
+                      QStringLiteral("Characters found after end of SQL statement. [%1]").arg(shortContext(sql)));
       return stmt.release();
     }
     const QString message = errorMessage(db_, rc);
@@ -355,16 +364,16 @@ QList<IndexInfo> Connection::indexes(const QString& table) {
   const Target target = locate(table, true);
   QList<IndexInfo> out;
   if (target.schema.isEmpty()) return out;
-  const Recordset list = query(
-      QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?, ?) ORDER BY name COLLATE NOCASE"),
-      {target.name, target.schema});
+  const Recordset list =
+      query(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?, ?) ORDER BY name COLLATE NOCASE"),
+            {target.name, target.schema});
   for (const QVariantList& row : list.rows()) {
     IndexInfo info;
     info.name = row.at(0).toString();
     info.unique = row.at(1).toLongLong() != 0;
-    const Recordset cols = query(
-        QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?, ?) WHERE key = 1 ORDER BY seqno"),
-        {info.name, target.schema});
+    const Recordset cols =
+        query(QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?, ?) WHERE key = 1 ORDER BY seqno"),
+              {info.name, target.schema});
     for (const QVariantList& col : cols.rows()) {
       info.columns << col.at(0).toString();
       info.descending.push_back(col.at(1).toLongLong() != 0);

@@ -11,7 +11,10 @@
 //  - Link databases: a file with the table MSysLinks (Name, Database,
 //    ForeignName) shows each linked table under its link name; the linked
 //    file (path relative to the link database's folder) is attached when a
-//    statement first names the link.
+//    statement first names the link. SQLite attaches at most ten files: the
+//    least recently used link is detached to make room, never inside a
+//    transaction. A link named like its table can be written through; any
+//    other is a view and only read.
 //  - TableCursor: the table-direct cursor of the importers and loaders: seek
 //    the first row equal to a key in the order of an index (PrimaryKey),
 //    walk on in index order, add, edit and save rows.
@@ -23,8 +26,6 @@
 // in as a bound parameter; only identifiers that come from the program itself
 // (schema names) are ever put into SQL text, and they are quoted.
 
-#include "platform/VbError.h"
-
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -33,6 +34,8 @@
 #include <QVariantList>
 #include <memory>
 #include <vector>
+
+#include "platform/VbError.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -61,8 +64,8 @@ using Value = QVariant;
 
 struct ColumnInfo {
   QString name;
-  QString type;     // as declared: "CHAR(18)", "TEXT", "REAL", "INTEGER" ...
-  int width = 0;    // n of CHAR(n) / VARCHAR(n), else 0
+  QString type;   // as declared: "CHAR(18)", "TEXT", "REAL", "INTEGER" ...
+  int width = 0;  // n of CHAR(n) / VARCHAR(n), else 0
   bool notNull = false;
 };
 
@@ -149,7 +152,9 @@ class Connection {
   void attach(const QString& file, const QString& schema);
   void detach(const QString& schema);
 
-  // Links (only on a link database).
+  // Links (only on a link database). createLink makes MSysLinks when it is
+  // missing; a file given by an absolute path inside this file's folder is
+  // stored relative to it. A link name that exists is kErrDuplicateKey.
   void createLink(const Link& link);
   QList<Link> links();
 
@@ -309,8 +314,8 @@ class TableCursor {
   void addNew(const QStringList& keyColumns, const QVariantList& keyValues);
   // Sets a column of the pending new row or of the current row.
   void setField(const QString& name, const Value& value);
-  void update();        // saves the pending row / the changed columns; a failure keeps them pending
-  void cancelUpdate();  // drops pending changes
+  void update();         // saves the pending row / the changed columns; a failure keeps them pending
+  void cancelUpdate();   // drops pending changes
   void deleteCurrent();  // the position stays, so moveNext goes on from it
   bool editPending() const;
 

@@ -6,12 +6,12 @@
 // index), so moveNext is "the first row after this one" and needs no statement
 // left running between calls: a running statement would hold a lock on the
 // file across the import loop. Every statement is prepared once per cursor.
-#include "platform/Db.h"
-
 #include <sqlite3.h>
 
 #include <map>
 #include <string>
+
+#include "platform/Db.h"
 
 namespace db {
 namespace {
@@ -21,8 +21,6 @@ const QString kNoCurrentRow = QStringLiteral(
     "record.");
 
 [[noreturn]] void noCurrentRow() { throw DbError(kErrNoCurrentRow, kNoCurrentRow); }
-
-QString joined(const QStringList& parts, const QString& separator) { return parts.join(separator); }
 
 }  // namespace
 
@@ -82,7 +80,7 @@ struct TableCursor::Impl {
   QString keyEquals(int count) const {
     QStringList terms;
     for (int k = 0; k < count; ++k) terms << QStringLiteral("%1 = ?%2").arg(keyName(k)).arg(k + 1);
-    return joined(terms, QStringLiteral(" AND "));
+    return terms.join(QStringLiteral(" AND "));
   }
 
   // Rows after the position (key values ?1..?n, then the rowid) in index
@@ -103,16 +101,17 @@ struct TableCursor::Impl {
     if (!anyDesc) {
       QStringList params;
       for (int i = 0; i < names.size(); ++i) params << QStringLiteral("?%1").arg(i + 1);
-      return QStringLiteral("(%1) > (%2)").arg(joined(names, QStringLiteral(", ")), joined(params, QStringLiteral(", ")));
+      return QStringLiteral("(%1) > (%2)").arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
     }
     QStringList alternatives;
     for (int j = 0; j < names.size(); ++j) {
       QStringList terms;
       for (int i = 0; i < j; ++i) terms << QStringLiteral("%1 = ?%2").arg(names[i]).arg(i + 1);
-      terms << QStringLiteral("%1 %2 ?%3").arg(names[j], desc[j] ? QStringLiteral("<") : QStringLiteral(">")).arg(j + 1);
-      alternatives << QLatin1Char('(') + joined(terms, QStringLiteral(" AND ")) + QLatin1Char(')');
+      terms
+          << QStringLiteral("%1 %2 ?%3").arg(names[j], desc[j] ? QStringLiteral("<") : QStringLiteral(">")).arg(j + 1);
+      alternatives << QLatin1Char('(') + terms.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     }
-    return joined(alternatives, QStringLiteral(" OR "));
+    return alternatives.join(QStringLiteral(" OR "));
   }
 
   QString selectSql(const QString& where, bool first) const {
@@ -184,10 +183,10 @@ struct TableCursor::Impl {
       const QStringList names = setNames();
       QStringList params;
       for (int i = 0; i < names.size(); ++i) params << QStringLiteral("?");
-      const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(from)
-                                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                .arg(from, joined(names, QStringLiteral(", ")),
-                                                     joined(params, QStringLiteral(", ")));
+      const QString sql = names.isEmpty()
+                              ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(from)
+                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(from, names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
       stmt = Statement(*conn, sql);
     }
     stmt.execute(values);
@@ -209,7 +208,8 @@ struct TableCursor::Impl {
     if (!stmt.valid()) {
       QStringList sets;
       for (const QString& name : setNames()) sets << name + QStringLiteral(" = ?");
-      stmt = Statement(*conn, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(from, joined(sets, QStringLiteral(", "))));
+      stmt = Statement(*conn,
+                       QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(from, sets.join(QStringLiteral(", "))));
     }
     values << rowid;
     if (stmt.execute(values) == 0) {
@@ -263,8 +263,8 @@ void TableCursor::open(Connection& conn, const QString& table, const QString& in
     order << quoteIdent(d->index.columns.at(k)) + (desc ? QStringLiteral(" DESC") : QString());
   }
   order << QStringLiteral("rowid");
-  d->selectList = joined(select, QStringLiteral(", "));
-  d->orderBy = joined(order, QStringLiteral(", "));
+  d->selectList = select.join(QStringLiteral(", "));
+  d->orderBy = order.join(QStringLiteral(", "));
   d->seekBy.resize(d->keyCols.size() + 1);
   d->row = QVariantList(d->columns.size());
   d_ = std::move(d);
@@ -288,7 +288,8 @@ const QStringList& TableCursor::columnNames() const {
 bool TableCursor::seek(const QVariantList& key) {
   Impl& d = Impl::live(d_);
   if (static_cast<size_t>(key.size()) > d.keyCols.size())
-    throw DbError(kErrProvider, QStringLiteral("too many key values for the index %1 of %2").arg(d.index.name, d.table));
+    throw DbError(kErrProvider,
+                  QStringLiteral("too many key values for the index %1 of %2").arg(d.index.name, d.table));
   d.save();
   Statement& stmt = d.seekStatement(static_cast<int>(key.size()));
   for (int k = 0; k < key.size(); ++k) stmt.bind(k + 1, key.at(k));
@@ -333,7 +334,8 @@ QString TableCursor::text(const QString& name) const {
 void TableCursor::addNew(const QStringList& keyColumns, const QVariantList& keyValues) {
   Impl& d = Impl::live(d_);
   if (keyColumns.size() != keyValues.size())
-    throw DbError(kErrProvider, QStringLiteral("addNew: %1 key columns but %2 values").arg(keyColumns.size()).arg(keyValues.size()));
+    throw DbError(kErrProvider,
+                  QStringLiteral("addNew: %1 key columns but %2 values").arg(keyColumns.size()).arg(keyValues.size()));
   d.save();
   QVariantList values(d.columns.size());
   std::string mask(static_cast<size_t>(d.columns.size()), '\0');
@@ -351,7 +353,8 @@ void TableCursor::addNew(const QStringList& keyColumns, const QVariantList& keyV
   for (int col : d.keyCols) wholeKey = wholeKey && mask[static_cast<size_t>(col)];
   if (wholeKey) {
     Statement& stmt = d.cached(d.keyExists, [&] {
-      return QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(d.from, d.keyEquals(static_cast<int>(d.keyCols.size())));
+      return QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+          .arg(d.from, d.keyEquals(static_cast<int>(d.keyCols.size())));
     });
     for (size_t k = 0; k < d.keyCols.size(); ++k) stmt.bind(static_cast<int>(k) + 1, values.at(d.keyCols[k]));
     const bool stored = stmt.step();
@@ -360,7 +363,7 @@ void TableCursor::addNew(const QStringList& keyColumns, const QVariantList& keyV
       QStringList names;
       for (int col : d.keyCols) names << d.table + QLatin1Char('.') + d.columns.at(col);
       throw DbError(kErrDuplicateKey,
-                    QStringLiteral("UNIQUE constraint failed: %1").arg(joined(names, QStringLiteral(", "))),
+                    QStringLiteral("UNIQUE constraint failed: %1").arg(names.join(QStringLiteral(", "))),
                     SQLITE_CONSTRAINT_UNIQUE);
     }
   }

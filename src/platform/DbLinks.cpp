@@ -7,15 +7,15 @@
 // attachment itself, so it can be written too; any other link is shown by a
 // TEMP VIEW under its own name. SQLite allows only a few attachments, so the
 // least recently used link is detached when they are all taken.
-#include "platform/Db.h"
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <numeric>
+
+#include "platform/Db.h"
 
 namespace db {
 namespace {
@@ -37,12 +37,22 @@ QString readWriteUri(const QString& absolutePath) {
 
 QString slashes(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
 
+// A file inside the link database's folder is kept relative to it, so that
+// the links survive a move of the whole folder.
+QString storedLinkPath(const QString& folder, const QString& database) {
+  const QString path = slashes(database);
+  if (QDir::isRelativePath(path)) return database;
+  const QString relative = QDir(folder).relativeFilePath(path);
+  return relative.startsWith(QStringLiteral("../")) ? database : relative;
+}
+
 }  // namespace
 
 void Connection::loadLinks() {
   links_.clear();
-  const Value found = scalar(
-      QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {kLinkTable});
+  const Value found =
+      scalar(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+             {kLinkTable});
   if (found.isNull()) return;
   const Recordset rs =
       query(QStringLiteral("SELECT \"Name\", \"Database\", \"ForeignName\" FROM main.%1").arg(quoteIdent(kLinkTable)));
@@ -51,10 +61,11 @@ void Connection::loadLinks() {
   if (!links_.empty()) sqlite3_set_authorizer(db_, &Connection::authorize, this);
 }
 
-void Connection::createLink(const Link& link) {
+void Connection::createLink(const Link& given) {
   requireOpen();
-  if (link.name.isEmpty() || link.database.isEmpty() || link.foreignName.isEmpty())
+  if (given.name.isEmpty() || given.database.isEmpty() || given.foreignName.isEmpty())
     throw DbError(kErrProvider, QStringLiteral("a link needs a name, a database and a foreign table"));
+  const Link link{given.name, storedLinkPath(folder_, given.database), given.foreignName};
   run(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (\"Name\" TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, "
                      "\"Database\" TEXT NOT NULL, \"ForeignName\" TEXT NOT NULL)")
           .arg(quoteIdent(kLinkTable)));
@@ -116,7 +127,8 @@ void Connection::attachFile(const QString& file, const QString& schema) {
 
 void Connection::makeRoom() {
   const int limit = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
-  const Value used = scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name NOT IN ('main', 'temp')"));
+  const Value used =
+      scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name NOT IN ('main', 'temp')"));
   if (used.toInt() < limit) return;
   const QString full = QStringLiteral("too many attached databases - max %1").arg(limit);
   // Detaching inside a transaction would cut a file out of it.
@@ -124,13 +136,15 @@ void Connection::makeRoom() {
     throw DbError(kErrProvider, full + QStringLiteral(" (no linked file is detached inside a transaction)"));
   std::vector<size_t> order(attached_.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return attached_[a].lastUse < attached_[b].lastUse; });
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return attached_[a].lastUse < attached_[b].lastUse; });
   // Indexes shift when one goes, so look the schema up again each time.
   std::vector<QString> schemas;
   for (size_t i : order)
     if (!attached_[i].link.isEmpty()) schemas.push_back(attached_[i].schema);
   for (const QString& schema : schemas) {
-    const auto it = std::find_if(attached_.begin(), attached_.end(), [&](const Attached& a) { return a.schema == schema; });
+    const auto it =
+        std::find_if(attached_.begin(), attached_.end(), [&](const Attached& a) { return a.schema == schema; });
     if (it != attached_.end() && detachAt(static_cast<size_t>(it - attached_.begin()))) return;
   }
   throw DbError(kErrProvider, full);
@@ -177,7 +191,8 @@ Connection::Target Connection::locate(const QString& table, bool attachLinks) {
     const Link found = *link;
     if (!attachLinks) return {QStringLiteral("main"), found.name};
     auto attached = [&] {
-      return std::find_if(attached_.begin(), attached_.end(), [&](const Attached& a) { return sameName(a.link, found.name); });
+      return std::find_if(attached_.begin(), attached_.end(),
+                          [&](const Attached& a) { return sameName(a.link, found.name); });
     };
     if (attached() == attached_.end()) attachLinkFor(found.name);
     const auto it = attached();

@@ -1,12 +1,12 @@
 // The table-direct cursor: seek in index order, walk, add, edit and delete
 // rows, in the way the importers' insert-or-update cycle uses it.
-#include "platform/Db.h"
-
-#include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <functional>
+
+#include "platform/Db.h"
 
 using namespace db;
 using ::testing::ElementsAre;
@@ -51,9 +51,11 @@ class DbCursorTest : public ::testing::Test {
   }
 
   QString stored(const char* race) {
-    return conn.scalar("SELECT Hondai FROM RACE WHERE Year = '2020' AND MonthDay = '0105' AND JyoCD = '06' AND "
-                       "RaceNum = ?",
-                       {race})
+    return conn
+        .scalar(
+            "SELECT Hondai FROM RACE WHERE Year = '2020' AND MonthDay = '0105' AND JyoCD = '06' AND "
+            "RaceNum = ?",
+            {race})
         .toString();
   }
 
@@ -151,8 +153,9 @@ TEST_F(DbCursorTest, AddNewFailsAtOnceOnAStoredKey) {
   EXPECT_EQ(stored("01"), "A");
 
   // Key columns given in another order are still the same key.
-  EXPECT_EQ(errorOf([&] { cursor.addNew({"RaceNum", "JyoCD", "MonthDay", "Year"}, {"01", "06", "0105", "2020"}); })
-                .number(),
+  EXPECT_EQ(errorOf([&] {
+              cursor.addNew({"RaceNum", "JyoCD", "MonthDay", "Year"}, {"01", "06", "0105", "2020"});
+            }).number(),
             kErrDuplicateKey);
 }
 
@@ -185,7 +188,9 @@ TEST_F(DbCursorTest, AddNewThenUpdateWritesOneRowThatBecomesCurrent) {
 
 TEST_F(DbCursorTest, NullInANotNullKeyColumnIsRefused) {
   TableCursor cursor(conn, "RACE");
-  const DbError e = errorOf([&] { cursor.addNew({"Year", "MonthDay", "JyoCD", "RaceNum"}, {"2020", QVariant(), "06", "09"}); });
+  const DbError e = errorOf([&] {
+    cursor.addNew({"Year", "MonthDay", "JyoCD", "RaceNum"}, {"2020", QVariant(), "06", "09"});
+  });
   EXPECT_EQ(e.number(), kErrProvider);
   EXPECT_FALSE(cursor.editPending());
   // Left out of the key and never set: the INSERT is refused.
@@ -270,9 +275,9 @@ TEST_F(DbCursorTest, TheImportCycleInABatch) {
   };
   conn.beginBatch();
   add({"2020", "0105", "06", "05"}, "20200102", "new");
-  add({"2020", "0105", "06", "01"}, "20200103", "newer");   // replaces A
-  add({"2020", "0105", "06", "02"}, "20191231", "older");   // B stays
-  add({"2020", "0105", "06", "05"}, "20200102", "again");   // equal date: replaces
+  add({"2020", "0105", "06", "01"}, "20200103", "newer");  // replaces A
+  add({"2020", "0105", "06", "02"}, "20191231", "older");  // B stays
+  add({"2020", "0105", "06", "05"}, "20200102", "again");  // equal date: replaces
   // A record that fails half-way leaves nothing of itself behind.
   conn.beginTrans();
   cursor.addNew(keyCols, {"2020", "0105", "06", "06"});
@@ -308,6 +313,24 @@ TEST_F(DbCursorTest, TheCursorHoldsNoLockBetweenCalls) {
   cursor.moveNext();
   cursor.moveNext();
   EXPECT_EQ(cursor.text("Hondai"), "elsewhere");
+}
+
+TEST_F(DbCursorTest, ClosingTheConnectionBeforeItsCursorEndsTheBatchAndTheLock) {
+  TableCursor cursor(conn, "RACE");
+  conn.beginBatch();
+  cursor.addNew({"Year", "MonthDay", "JyoCD", "RaceNum"}, {"2020", "0105", "06", "07"});
+  cursor.update();
+  conn.close();
+  Connection other;
+  other.commandTimeout = 0;
+  other.open(path);
+  EXPECT_EQ(other.execute("DELETE FROM RACE WHERE Hondai = 'A'"), 1);
+  EXPECT_EQ(other.scalar("SELECT count(*) FROM RACE").toInt(), 4);
+  EXPECT_EQ(errorOf([&] { cursor.text("Hondai"); }).number(), kErrProvider);
+  EXPECT_EQ(errorOf([&] { cursor.seek({"2020"}); }).number(), kErrProvider);
+  cursor.close();
+  EXPECT_FALSE(cursor.isOpen());
+  EXPECT_TRUE(cursor.eof());
 }
 
 TEST_F(DbCursorTest, ACursorFailsOnceItsConnectionIsClosed) {

@@ -1,14 +1,14 @@
 // The database layer: connections, errors, transactions and batches, schema
 // helpers and link databases. The table cursor has its own file.
-#include "platform/Db.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include "platform/Db.h"
 
 using namespace db;
 using ::testing::ElementsAre;
@@ -35,7 +35,8 @@ void createRaceFile(const QString& path, const QString& table) {
   conn.execute(QStringLiteral("CREATE TABLE %1 (Year CHAR(4) NOT NULL, MonthDay CHAR(4) NOT NULL, JyoCD CHAR(2) NOT "
                               "NULL, RaceNum CHAR(2) NOT NULL, MakeDate CHAR(8), Hondai CHAR(60))")
                    .arg(quoteIdent(table)));
-  conn.execute(QStringLiteral("CREATE UNIQUE INDEX PrimaryKey ON %1 (Year, MonthDay, JyoCD, RaceNum)").arg(quoteIdent(table)));
+  conn.execute(
+      QStringLiteral("CREATE UNIQUE INDEX PrimaryKey ON %1 (Year, MonthDay, JyoCD, RaceNum)").arg(quoteIdent(table)));
   conn.execute(QStringLiteral("CREATE INDEX MakeDateKey ON %1 (MakeDate)").arg(quoteIdent(table)));
 }
 
@@ -211,6 +212,16 @@ TEST_F(DbTest, IdentifiersMatchWithoutCase) {
   EXPECT_EQ(rs.field("HONDAI").toString(), "A");
   EXPECT_EQ(rs.text("JyoCD"), "06");
   EXPECT_EQ(rs.fieldIndex("jyoCD"), 1);
+}
+
+TEST_F(DbTest, AQuotedNameThatIsNoColumnFailsInsteadOfBecomingText) {
+  Connection conn;
+  conn.open(raceFile("subRACE.mdb"));
+  conn.execute("INSERT INTO RACE (Year, MonthDay, JyoCD, RaceNum) VALUES ('2020', '0105', '06', '01')");
+  EXPECT_EQ(conn.query("SELECT * FROM RACE WHERE \"RaceNum\" = '01'").recordCount(), 1);
+  // Left to its old habit, the engine would compare with the text "Kyori" and
+  // find nothing, silently.
+  EXPECT_THROW(conn.query("SELECT * FROM RACE WHERE \"Kyori\" = '1600'"), DbError);
 }
 
 TEST_F(DbTest, RecordsetCountsExactlyAndGuardsItsRow) {
@@ -452,8 +463,8 @@ TEST_F(DbTest, SchemaHelpersDescribeTablesColumnsAndIndexes) {
     const char* type;
     int width;
     bool notNull;
-  } expected[] = {{"Year", "CHAR(4)", 4, true},  {"Kaiji", "CHAR(2)", 2, true},     {"Num", "CHAR(2)", 2, true},
-                  {"Memo", "TEXT", 0, false},    {"Name", "VARCHAR(20)", 20, false}, {"Cnt", "INTEGER", 0, false}};
+  } expected[] = {{"Year", "CHAR(4)", 4, true}, {"Kaiji", "CHAR(2)", 2, true},      {"Num", "CHAR(2)", 2, true},
+                  {"Memo", "TEXT", 0, false},   {"Name", "VARCHAR(20)", 20, false}, {"Cnt", "INTEGER", 0, false}};
   for (int i = 0; i < cols.size(); ++i) {
     EXPECT_EQ(cols[i].name, expected[i].name);
     EXPECT_EQ(cols[i].type, expected[i].type);
@@ -553,7 +564,9 @@ TEST_F(DbLinkTest, LinksFollowTheApplicationFolderWhenItMoves) {
   const QString elsewhere = file("shared/subUMA.mdb");
   QDir().mkpath(file("shared"));
   dbtest::createRaceFile(elsewhere, "UMA");
-  const QString app = makeApp("before", {{"RACE", "dataDB/subRACE.mdb", "RACE"}, {"UMA", elsewhere, "UMA"}});
+  const QString inside = file("before/dataDB/subHARAI.mdb");  // absolute, inside the folder
+  const QString app = makeApp(
+      "before", {{"RACE", "dataDB/subRACE.mdb", "RACE"}, {"UMA", elsewhere, "UMA"}, {"HARAI", inside, "HARAI"}});
   {
     Connection conn;
     conn.open(app + "/data.mdb");
@@ -563,7 +576,9 @@ TEST_F(DbLinkTest, LinksFollowTheApplicationFolderWhenItMoves) {
   Connection conn;
   conn.open(file("after/data.mdb"));
   EXPECT_EQ(conn.scalar("SELECT Hondai FROM RACE").toString(), "A");
-  EXPECT_EQ(conn.scalar("SELECT count(*) FROM UMA").toInt(), 0);  // absolute path
+  EXPECT_EQ(conn.scalar("SELECT count(*) FROM UMA").toInt(), 0);  // absolute path outside
+  EXPECT_EQ(conn.scalar("SELECT count(*) FROM HARAI").toInt(), 0);
+  EXPECT_EQ(conn.links()[2].database, "dataDB/subHARAI.mdb");
 }
 
 TEST_F(DbLinkTest, AMissingLinkedFileFailsAndIsNotCreated) {
@@ -594,7 +609,7 @@ TEST_F(DbLinkTest, ElevenAndMoreLinksTakeTurnsLeastRecentlyUsedFirst) {
   auto read = [&](int i) { return conn.scalar(QStringLiteral("SELECT RaceNum FROM L%1").arg(i)).toInt(); };
   for (int i = 0; i < 10; ++i) ASSERT_EQ(read(i), i);
   Statement held = conn.prepare("SELECT RaceNum FROM L1");  // a use of L1
-  EXPECT_EQ(read(0), 0);                                     // L2 is now the least recently used
+  EXPECT_EQ(read(0), 0);                                    // L2 is now the least recently used
   EXPECT_EQ(read(10), 10);
   QStringList expected;
   for (int i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10}) expected << QStringLiteral("sub%1.mdb").arg(i);

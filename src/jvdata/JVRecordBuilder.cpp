@@ -1,0 +1,77 @@
+#include "jvdata/JVRecordBuilder.h"
+
+#include "jvdata/JVRecordKinds.h"
+#include "platform/Cp932.h"
+
+namespace jvdata {
+namespace {
+
+std::optional<QByteArray> refuse(QString* error, const QString& why) {
+  if (error) *error = why;
+  return std::nullopt;
+}
+
+// The field's text as the cutter will read it back from `record`.
+QString readBack(const Layout& layout, int entry, const QByteArray& record) {
+  QString text;
+  for (const Leaf& leaf : layout.leaves) {
+    if (leaf.entry != entry) continue;
+    text += cp932::decode(record.constData() + leaf.pos - 1, leaf.width);
+  }
+  return text;
+}
+
+bool writeField(const Layout& layout, const QString& path, const QString& value, QByteArray& record, QString* error) {
+  const int index = layout.entryIndex(path);
+  if (index < 0 || layout.entries[static_cast<std::size_t>(index)].lineEnd) {
+    if (error) *error = QStringLiteral("%1 has no field %2").arg(layout.kind, path);
+    return false;
+  }
+  const Entry& e = layout.entries[static_cast<std::size_t>(index)];
+  bool ok = true;
+  const QByteArray bytes = cp932::encode(value, &ok);
+  if (!ok) {
+    if (error) *error = QStringLiteral("%1.%2: \"%3\" cannot be written in CP932").arg(layout.kind, path, value);
+    return false;
+  }
+  if (bytes.size() > e.width) {
+    if (error)
+      *error = QStringLiteral("%1.%2: \"%3\" takes %4 bytes, the field has %5")
+                   .arg(layout.kind, path, value)
+                   .arg(bytes.size())
+                   .arg(e.width);
+    return false;
+  }
+  record.replace(e.pos - 1, e.width, bytes + QByteArray(e.width - bytes.size(), ' '));
+  const QString padded = value + QString(e.width - bytes.size(), u' ');
+  if (readBack(layout, index, record) != padded) {
+    if (error) *error = QStringLiteral("%1.%2: \"%3\" would not read back as given").arg(layout.kind, path, value);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<QByteArray> buildRecord(const QString& kind, const FieldValues& values, QString* error) {
+  const KindInfo* info = kindInfo(kind);
+  if (!info) return refuse(error, QStringLiteral("no layout for record kind %1").arg(kind));
+  const Layout& layout = info->layout();
+
+  QByteArray record(layout.length, ' ');
+  bool hasLineEnd = false;
+  for (const Entry& e : layout.entries) {
+    if (!e.lineEnd) continue;
+    record.replace(e.pos - 1, 2, "\r\n");
+    hasLineEnd = true;
+  }
+  if (!hasLineEnd) record += "\r\n";
+
+  QString why;
+  if (!writeField(layout, QStringLiteral("RecordSpec"), layout.kind, record, &why)) return refuse(error, why);
+  for (const auto& [path, value] : values)
+    if (!writeField(layout, path, value, record, &why)) return refuse(error, why);
+  return record;
+}
+
+}  // namespace jvdata
