@@ -107,7 +107,7 @@ bool isRecent(std::int32_t h, std::int32_t r) {
 void calUmaSisuu() {
   const Long h = umaIdx;
   errtrap::run(trapOn(), QStringLiteral("U_sisuu算出エラー(err-AC01)"), [&] {
-    TrackFile::ClosingGuard closing(ZB_function::cnBaba);
+    db::CloseOnExit closing(ZB_function::cnBaba);
     // A rerun starts from clean results, as a fresh load does.
     clearRuns(h);
     umaRunEnd(h) = firstEmptySlot(h);

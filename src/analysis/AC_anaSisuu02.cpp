@@ -74,7 +74,7 @@ template <class F>
 void withTrackFile(F&& body) {
   errtrap::run(!kanriMode, QStringLiteral("最新の馬場情報ファイルをお使い下さい"), [&] {
     db::Connection& conn = ZB_function::cnSub[1];
-    TrackFile::ClosingGuard closing(conn);
+    db::CloseOnExit closing(conn);
     ZB_function::openSubConn(1, TrackFile::defaultPath(), ZB_function::trackFilePassword());
     TrackFile::holdReadLock(conn);
     body(conn);

@@ -83,24 +83,6 @@ class Lookup {
   db::Statement stmt_;
 };
 
-// Closes a connection however a step ends. The statements that used it must
-// be gone by then, so declare the guard before them.
-class ClosingGuard {
- public:
-  explicit ClosingGuard(db::Connection& conn) : conn_(conn) {}
-  ~ClosingGuard() {
-    try {
-      conn_.close();
-    } catch (...) {
-    }
-  }
-  ClosingGuard(const ClosingGuard&) = delete;
-  ClosingGuard& operator=(const ClosingGuard&) = delete;
-
- private:
-  db::Connection& conn_;
-};
-
 // Holds the file's read lock from here until the connection closes, so that
 // a run of lookups does not take and drop the lock (and revalidate the
 // cache) at every row. Does nothing on a closed connection: a failed open

@@ -324,6 +324,25 @@ class TableCursor {
   std::unique_ptr<Impl> d_;
 };
 
+// Closes a connection when the work on it ends, however it ends. Declare it
+// before the statements that use the connection, so that they go first.
+class CloseOnExit {
+ public:
+  explicit CloseOnExit(Connection& conn) : conn_(conn) {}
+  ~CloseOnExit() {
+    try {
+      conn_.close();
+    } catch (...) {
+      // A close that fails leaves the caller nothing to undo.
+    }
+  }
+  CloseOnExit(const CloseOnExit&) = delete;
+  CloseOnExit& operator=(const CloseOnExit&) = delete;
+
+ private:
+  Connection& conn_;
+};
+
 // Quotes an identifier for SQL text ("RACE" -> "\"RACE\"").
 QString quoteIdent(const QString& name);
 

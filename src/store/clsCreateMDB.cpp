@@ -13,24 +13,6 @@ namespace {
 constexpr int kErrNoSuchMethod = 438;
 constexpr int kErrPathFileAccess = 75;
 
-// Closes a connection when the work on it ends, however it ends.
-class CloseOnExit {
- public:
-  explicit CloseOnExit(db::Connection& conn) : conn_(conn) {}
-  ~CloseOnExit() {
-    try {
-      conn_.close();
-    } catch (...) {
-      // A close that fails leaves the caller nothing to undo.
-    }
-  }
-  CloseOnExit(const CloseOnExit&) = delete;
-  CloseOnExit& operator=(const CloseOnExit&) = delete;
-
- private:
-  db::Connection& conn_;
-};
-
 // Appends the 49 links, in creation order, to an open link database, in one
 // transaction: the file is written once.
 void appendLinks(db::Connection& links) {
@@ -125,7 +107,7 @@ bool clsCreateMDB::createIndex(const QString& table) {
 
 bool clsCreateMDB::buildTableFile(const QString& entry) {
   mConnection.open(store::tableFilePath(entry), QString(), db::OpenMode::CreateNew);
-  CloseOnExit closing(mConnection);
+  db::CloseOnExit closing(mConnection);
   const QString table = store::tableOfEntry(entry);
   // One transaction per file: a new file is written to disk once.
   mConnection.beginTrans();
@@ -148,7 +130,7 @@ bool clsCreateMDB::createMDB() {
   try {
     db::Connection links;
     links.open(store::linkDatabasePath(), QString(), db::OpenMode::CreateNew);
-    CloseOnExit closing(links);
+    db::CloseOnExit closing(links);
     bool ok = true;
     for (const QString& entry : store::creationList()) {
       // A failed statement has been logged and the run goes on; a file that
@@ -173,7 +155,7 @@ bool clsCreateMDB::reLinkDB() {
     {
       db::Connection links;
       links.open(fresh, QString(), db::OpenMode::CreateNew);
-      CloseOnExit closing(links);
+      db::CloseOnExit closing(links);
       appendLinks(links);
     }
     if (QFile::exists(target) && !QFile::remove(target)) {
