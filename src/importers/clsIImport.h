@@ -1,0 +1,19 @@
+#pragma once
+// The importer interface. Every record kind the program stores has one
+// importer; the data update runs reach it only through this interface:
+// create, OpenDB, Add once per record of its kind, CloseDB (OpenDB and CloseDB
+// may alternate several times on one object; releasing an open importer
+// closes what it holds).
+
+#include <QByteArrayView>
+
+class clsIImport {
+ public:
+  virtual ~clsIImport() = default;
+  // One record exactly as delivered (CP932 bytes, CR LF included). True when
+  // it was stored, replaced or deleted, or left alone because the stored row
+  // is newer; False when storing failed. The interface itself stores nothing.
+  virtual bool Add(QByteArrayView record);
+  virtual void OpenDB();
+  virtual void CloseDB();
+};
