@@ -3,6 +3,9 @@
 namespace ZA_public {
 
 bool kanriMode = false;
+bool useSiblingDB = false;
+bool makerDBExists = false;
+bool babaFileFresh = false;
 std::array<QString, 11> jyoName;
 
 QDate raceDate;

@@ -68,6 +68,12 @@ inline qint64 dayNumber(const QDate& d) {
 // Maker mode: kanri.id exists in the application folder. While it is on, the
 // procedures install no error traps and errors reach the caller.
 extern bool kanriMode;
+// Set by the main window's start-up: the sibling product's databases are read
+// (maker mode only); the maker's local-racing database exists; the track
+// information file is at most 31 days old.
+extern bool useSiblingDB;
+extern bool makerDBExists;
+extern bool babaFileFresh;
 
 // Names of the ten central racecourses by code 1..10; entry 0 empty.
 extern std::array<QString, 11> jyoName;

@@ -1,13 +1,207 @@
 #pragma once
-// The main window.
+// The main window: menus, two toolbars, the six race selectors, the race
+// title and the seven view tabs, with the controls of every view lying on top
+// of each other in the tab area and only the current view's shown.
 
+#include <QIcon>
 #include <QMainWindow>
+#include <array>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "ui/MainLayout.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QTabBar;
+class QToolBar;
+
+namespace ui {
+class GridWidget;
+class PictureWidget;
+}  // namespace ui
+
+// What start-up makes of the track information file's edition date.
+struct EditionState {
+  bool known = false;   // a positive edition date was read
+  QString label;        // the text of Label10
+  bool notice = false;  // the red box: older than 20 days
+  bool fresh = false;   // babaFileFresh: at most 31 days old
+};
+EditionState editionState(const QDate& edition, const QDate& today);
+
+// The items of the year selector on `today`: last, this and next year.
+QStringList yearItems(const QDate& today);
 
 class AA_main : public QMainWindow {
   Q_OBJECT
  public:
   explicit AA_main(QWidget* parent = nullptr);
+  ~AA_main() override;
+
+  // --- Menus ---------------------------------------------------------------
+  QMenu* menu_system;
+  QAction* menu_print_garph;
+  QAction* menu_print_CSV;
+  QAction* menu_system_end;
+  QMenu* menu_DB;
+  QAction* menu_VAN;
+  QAction* menu_DB_sokuhou;
+  QAction* menu_DB_saiteki;
+  QAction* menu_DB_JVLink;
+  QAction* menu_db_ini;
+  QAction* menu_babaKousin;
+  QAction* menu_system_option;
+  QMenu* menu_help;
+  QAction* menu_help_hepl;
+  QAction* menu_help_graph;
+  QAction* menu_system_version;
+  QAction* menu_help_HP;
+
+  // --- Toolbars --------------------------------------------------------------
+  // The eleven pictures, by key, in the order the buttons refer to them
+  // (index 1 is element 0). A picture that could not be loaded is null.
+  std::vector<std::pair<QString, QIcon>> ImageList1;
+  QWidget* cbMain;
+  QToolBar* tbMenuFile;
+  QToolBar* tbMenuMove;
+  // Buttons 1 to 5 of each toolbar are elements 0 to 4.
+  std::array<QAction*, 5> tbMenuFileButtons{};
+  std::array<QAction*, 5> tbMenuMoveButtons{};
+  QAction* buttonByKey(const QString& key) const;
+
+  // --- Race selectors and the row under the toolbars ------------------------
+  std::array<QComboBox*, 6> Combo1{};
+  QLabel* Label2;
+  QLabel* Label3;
+  QLabel* Label4;
+  QLabel* Label5;
+  QPushButton* cmdReadCyoku;
+  QPushButton* commAuto;
+  QLabel* Label10;
+
+  // --- Title, tabs and the views ------------------------------------------
+  QLabel* lblRaceName;
+  QLabel* lblHpUrl;
+  QWidget* tabStrip;
+  QTabBar* tabMain;
+  QLabel* picTitle;
+  QLineEdit* txtJraVan;
+  QLineEdit* txtFileKigen;
+  ui::GridWidget* gridGraph;
+  std::array<QComboBox*, 2> cmbGraphStress{};
+  ui::PictureWidget* Picture1;
+  ui::PictureWidget* Picture2;
+  QScrollBar* HScroll1;
+  ui::GridWidget* MSFlexGrid3;
+  ui::GridWidget* gridDetail;
+  QComboBox* cmbAnaUma;
+  QPushButton* cmdAnaStart;
+  std::array<QComboBox*, 6> cmbAna{};
+  std::array<QLineEdit*, 6> txtAnaLabel{};
+  QPushButton* cmdHyouzi;
+  QLineEdit* txtAnaItemLabel;
+  QComboBox* cmbAnaItem;
+  ui::GridWidget* gridTekisei;
+  ui::GridWidget* gridTaisen;
+  QPushButton* cmdParaSet;
+  ui::PictureWidget* picTekisei;
+
+  // The places of the controls, in twips, and the window's outer size.
+  AA_mainLayout::Places& places() { return places_; }
+  float formWidth() const { return formWidth_; }
+  float formHeight() const { return formHeight_; }
+  // Sets the outer size in twips; each change runs the layout.
+  void setFormHeight(float twips);
+  void setFormWidth(float twips);
+
+  // --- Start-up, layout, close ------------------------------------------------
+  void Form_Load();
+  void createDataDB();
+  void Form_Resize();
+  void Form_Unload();
+
+  // --- Views -----------------------------------------------------------------
+  // Hides every view control and disables the buttons that need a view.
+  void initWindow();
+  void tabMain_Click();
+  // The tab with this caption made current, as a click on it would.
+  void selectTab(const QString& caption);
+  QString selectedTabCaption() const;
+  void HScroll1_Change();
+  void cmbAna_Click(int index);
+  void cmdAnaStart_Click();
+  void cmbAnaItem_Click();
+  void cmbAnaUma_Click();
+  void cmdHyouzi_Click();
+  void cmdParaSet_Click();
+  // The speed-index graph of the selected horse, with the horse list.
+  void drawGraph();
+  // The past-performance table, shown, with its print button enabled.
+  void drawBacyu();
+
+  // --- What a race load does to the window ---------------------------------
+  void setRaceTitle(const QString& title);
+  void setTabsEnabled(bool on);
+  // Rebuilds the view of viewMode; the past-performance table when none was
+  // chosen yet.
+  void redrawView();
+  // Puts the emphasis selectors 100 twips apart under the horse list.
+  void placeGraphStress();
+  void showNoticeFile();
+
+  // --- Toolbars, menus and buttons -----------------------------------------
+  void tbMenuFile_ButtonClick(const QString& key);
+  void tbMenuMove_ButtonClick(const QString& key);
+  void moveHorse(const QString& direction);
+  void gridGraph_Click();
+  void menu_VAN_Click();
+  void menu_DB_sokuhou_Click();
+  void menu_DB_JVLink_Click();
+  void menu_system_end_Click();
+  void menu_system_option_Click();
+  void menu_help_HP_Click();
+  void lblHpUrl_Click();
+  void cmdReadCyoku_Click();
+  void commAuto_Click();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Form_Load();
+  void buildMenus();
+  void buildToolbars();
+  void buildSelectors();
+  void buildViews();
+  void buildAnalysisControls();
+  void connectHandlers();
+  void loadImageList();
+  void buildTabs();
+  void fillSelectors();
+  void showEdition();
+  void applyPlaces();
+  void setPrintEnabled(bool on);
+  void setMoveButtonsEnabled(int first, int last, bool on);
+  void restyleHorseList();
+  void fetchQuickDataAndReload();
+  // Runs a view builder of another part; the selected horse is put back
+  // after it, whatever loop of its own it ran over the horses.
+  void buildKeepingHorse(const std::function<void()>& builder);
+
+  AA_mainLayout::Places places_;
+  float formWidth_ = 0;
+  float formHeight_ = 0;
 };
+
+namespace WidowInisial {
+// The window's state without a view.
+void initWindow(AA_main& window);
+}  // namespace WidowInisial

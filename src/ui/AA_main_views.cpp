@@ -1,0 +1,243 @@
+// The main window's views: switching between them, the graph's scroll bar,
+// the analysis controls, and what a race load redraws.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+
+#include "app/clsPointer.h"
+#include "platform/ErrorTrap.h"
+#include "race/ZA_public.h"
+#include "ui/AA_main.h"
+#include "ui/AD_drawGraph.h"
+#include "ui/BA_drawBacyu.h"
+#include "ui/GridWidget.h"
+#include "ui/PictureWidget.h"
+#include "ui/Routines.h"
+#include "ui/frmNoticeFile.h"
+
+namespace {
+
+bool trapOn() { return !ZA_public::kanriMode; }
+
+// While a view other than the past-performance table builds, the tabs take
+// no click and the pointer is busy. Both come back when the build ends, also
+// when it fails, so a failed switch leaves the tabs usable.
+class TabsBusy {
+ public:
+  explicit TabsBusy(AA_main& window) : window_(window) {
+    window_.setTabsEnabled(false);
+    pointer_.SetBusyPointer(&window_);
+  }
+  ~TabsBusy() { window_.setTabsEnabled(true); }
+
+ private:
+  AA_main& window_;
+  clsPointer pointer_;
+};
+
+void showAll(std::initializer_list<QWidget*> widgets) {
+  for (QWidget* w : widgets) w->show();
+}
+
+}  // namespace
+
+void WidowInisial::initWindow(AA_main& window) { window.initWindow(); }
+
+void AA_main::initWindow() {
+  for (QWidget* w :
+       {static_cast<QWidget*>(picTitle), static_cast<QWidget*>(txtFileKigen), static_cast<QWidget*>(gridDetail),
+        static_cast<QWidget*>(Picture1), static_cast<QWidget*>(Picture2), static_cast<QWidget*>(gridGraph),
+        static_cast<QWidget*>(HScroll1), static_cast<QWidget*>(MSFlexGrid3), static_cast<QWidget*>(cmdAnaStart)})
+    w->hide();
+  for (size_t i = 0; i < 6; ++i) {
+    cmbAna[i]->hide();
+    txtAnaLabel[i]->hide();
+  }
+  for (QWidget* w :
+       {static_cast<QWidget*>(gridTekisei), static_cast<QWidget*>(cmbAnaUma), static_cast<QWidget*>(cmbAnaItem),
+        static_cast<QWidget*>(txtAnaItemLabel), static_cast<QWidget*>(gridTaisen), static_cast<QWidget*>(cmdParaSet),
+        static_cast<QWidget*>(txtJraVan), static_cast<QWidget*>(cmdHyouzi), static_cast<QWidget*>(picTekisei),
+        static_cast<QWidget*>(cmbGraphStress[0]), static_cast<QWidget*>(cmbGraphStress[1])})
+    w->hide();
+  setMoveButtonsEnabled(1, 5, false);
+  setPrintEnabled(false);
+}
+
+void AA_main::setPrintEnabled(bool on) { tbMenuFileButtons[3]->setEnabled(on); }
+
+void AA_main::setMoveButtonsEnabled(int first, int last, bool on) {
+  for (int i = first; i <= last; ++i) tbMenuMoveButtons[size_t(i - 1)]->setEnabled(on);
+}
+
+void AA_main::setTabsEnabled(bool on) { tabMain->setEnabled(on); }
+
+QString AA_main::selectedTabCaption() const { return tabMain->tabText(tabMain->currentIndex()); }
+
+void AA_main::selectTab(const QString& caption) {
+  for (int i = 0; i < tabMain->count(); ++i)
+    if (tabMain->tabText(i) == caption) {
+      if (i == tabMain->currentIndex())
+        tabMain_Click();
+      else
+        tabMain->setCurrentIndex(i);
+    }
+}
+
+void AA_main::buildKeepingHorse(const std::function<void()>& builder) {
+  const ZA_public::Long selected = ZA_public::umaIdx;
+  struct Restore {
+    ZA_public::Long horse;
+    ~Restore() { ZA_public::umaIdx = horse; }
+  } restore{selected};
+  ui::call(builder);
+}
+
+void AA_main::tabMain_Click() {
+  using namespace ZA_public;
+  const ui::Routines& r = ui::routines();
+  errtrap::run(trapOn(), QStringLiteral("Error-frmMain-33"), [&] {
+    initWindow();
+    const QString caption = selectedTabCaption();
+    if (caption == QStringLiteral("馬柱（印刷イメージ）")) {
+      MSFlexGrid3->show();
+      setPrintEnabled(true);
+      viewMode = QStringLiteral("bacyu");
+      drawBacyu();
+    } else if (caption == QStringLiteral("グラフ表示")) {
+      TabsBusy busy(*this);
+      umaIdx = 1;
+      showAll({Picture1, Picture2, gridGraph, HScroll1, cmbGraphStress[0], cmbGraphStress[1]});
+      graphOffsetDays = 0;
+      viewMode = QStringLiteral("drawGraph");
+      ui::call(r.setGraphStressCombo);
+      drawGraph();
+      Form_Resize();
+      setMoveButtonsEnabled(1, 5, true);
+      setPrintEnabled(true);
+    } else if (caption == QStringLiteral("適性分析")) {
+      TabsBusy busy(*this);
+      for (size_t i = 0; i < 6; ++i) showAll({cmbAna[i], txtAnaLabel[i]});
+      showAll({gridTekisei, cmdHyouzi});
+      viewMode = QStringLiteral("anaSisuuTekisei");
+      buildKeepingHorse(r.setAnaCombo);
+      buildKeepingHorse(r.anaSisuuTekisei);
+    } else if (caption == QStringLiteral("適性分析（馬別）")) {
+      TabsBusy busy(*this);
+      for (size_t i = 0; i < 6; ++i) showAll({cmbAna[i], txtAnaLabel[i]});
+      showAll({gridTekisei, cmbAnaUma, cmbAnaItem, txtAnaItemLabel, cmdHyouzi});
+      viewMode = QStringLiteral("anaSisuuTekiseiUma");
+      buildKeepingHorse(r.setAnaCombo);
+      buildKeepingHorse(r.anaSisuuTekiseiUma);
+      setMoveButtonsEnabled(1, 2, true);
+    } else if (caption == QStringLiteral("持ち時計")) {
+      TabsBusy busy(*this);
+      for (size_t i = 0; i < 6; ++i) showAll({cmbAna[i], txtAnaLabel[i]});
+      gridTekisei->show();
+      viewMode = QStringLiteral("anaMochiTime");
+      buildKeepingHorse(r.setAnaCombo);
+      buildKeepingHorse(r.setMochiTimeCombo);
+      buildKeepingHorse(r.anaMochiTime);
+    } else if (caption == QStringLiteral("対戦表")) {
+      TabsBusy busy(*this);
+      gridTaisen->show();
+      viewMode = QStringLiteral("drawTaisen");
+      buildKeepingHorse(r.drawTaisen);
+    } else if (caption == QStringLiteral("予想・適性")) {
+      TabsBusy busy(*this);
+      showAll({gridTekisei, cmdParaSet});
+      viewMode = QStringLiteral("WriteGridTekiseiYosou");
+      buildKeepingHorse(r.writeGridTekiseiYosou);
+    }
+  });
+}
+
+void AA_main::drawGraph() {
+  AD_drawGraph::drawGraph();
+  // The horse list may have been given another size.
+  applyPlaces();
+}
+
+void AA_main::drawBacyu() {
+  setPrintEnabled(true);
+  MSFlexGrid3->show();
+  BA_drawBacyu::drawBacyu(MSFlexGrid3->model());
+}
+
+void AA_main::HScroll1_Change() {
+  ZA_public::graphOffsetDays = -30 * HScroll1->value();
+  drawGraph();
+}
+
+void AA_main::cmbAna_Click(int) { cmdAnaStart_Click(); }
+
+void AA_main::cmdAnaStart_Click() {
+  const ui::Routines& r = ui::routines();
+  const QString caption = selectedTabCaption();
+  if (caption == QStringLiteral("適性分析")) buildKeepingHorse(r.anaSisuuTekisei);
+  if (caption == QStringLiteral("適性分析（馬別）")) buildKeepingHorse(r.anaSisuuTekiseiUma);
+  if (caption == QStringLiteral("持ち時計")) buildKeepingHorse(r.anaMochiTime);
+}
+
+void AA_main::cmbAnaItem_Click() {
+  for (size_t i = 0; i < 6; ++i) showAll({cmbAna[i], txtAnaLabel[i]});
+  buildKeepingHorse(ui::routines().anaSisuuTekiseiUma);
+}
+
+void AA_main::cmbAnaUma_Click() { buildKeepingHorse(ui::routines().anaSisuuTekiseiUma); }
+
+void AA_main::cmdHyouzi_Click() {
+  const bool table = gridTekisei->isVisible();
+  gridTekisei->setVisible(!table);
+  picTekisei->setVisible(table);
+}
+
+void AA_main::cmdParaSet_Click() { ui::call(ui::routines().showParaSet); }
+
+// --- A race load --------------------------------------------------------------
+
+void AA_main::setRaceTitle(const QString& title) { lblRaceName->setText(title); }
+
+void AA_main::redrawView() {
+  using ZA_public::viewMode;
+  const ui::Routines& r = ui::routines();
+  if (viewMode == QStringLiteral("bacyu")) {
+    drawBacyu();
+  } else if (viewMode == QStringLiteral("drawGraph")) {
+    drawGraph();
+    placeGraphStress();
+  } else if (viewMode == QStringLiteral("anaSisuuTekisei")) {
+    buildKeepingHorse(r.setAnaCombo);
+    buildKeepingHorse(r.anaSisuuTekisei);
+  } else if (viewMode == QStringLiteral("anaSisuuTekiseiUma")) {
+    buildKeepingHorse(r.setAnaCombo);
+    buildKeepingHorse(r.anaSisuuTekiseiUma);
+  } else if (viewMode == QStringLiteral("anaMochiTime")) {
+    buildKeepingHorse(r.setAnaCombo);
+    buildKeepingHorse(r.setMochiTimeCombo);
+    buildKeepingHorse(r.anaMochiTime);
+  } else if (viewMode == QStringLiteral("drawTaisen")) {
+    buildKeepingHorse(r.drawTaisen);
+  } else if (viewMode == QStringLiteral("WriteGridTekiseiYosou")) {
+    buildKeepingHorse(r.writeGridTekiseiYosou);
+  } else if (viewMode.isEmpty()) {
+    initWindow();
+    drawBacyu();
+  }
+}
+
+void AA_main::placeGraphStress() {
+  AA_mainLayout::Places& p = places();
+  for (size_t i = 0; i < 2; ++i) {
+    const AA_mainLayout::Place& above = i == 0 ? p.gridGraph : p.cmbGraphStress[0];
+    p.cmbGraphStress[i].top = above.top + above.height + 100;
+    p.cmbGraphStress[i].left = p.gridGraph.left;
+    p.cmbGraphStress[i].setWidth(p.gridGraph.width);
+  }
+  applyPlaces();
+}
+
+void AA_main::showNoticeFile() { frmNoticeFile::showForm(this); }

@@ -1,0 +1,45 @@
+#pragma once
+// Views and forms that other parts of the program bring to the main window:
+// the analysis views, the comparison graph, the forms the toolbars and menus
+// open. The window calls them by these names; one that has not been supplied
+// does nothing, so the window works, with fewer views, without it.
+
+#include <QString>
+#include <functional>
+
+namespace ui {
+
+struct Routines {
+  // Builders of the views (and of their selectors) that the tabs switch to.
+  std::function<void()> setGraphStressCombo;
+  std::function<void()> setAnaCombo;
+  std::function<void()> anaSisuuTekisei;
+  std::function<void()> anaSisuuTekiseiUma;
+  std::function<void()> setMochiTimeCombo;
+  std::function<void()> anaMochiTime;
+  std::function<void()> drawTaisen;
+  std::function<void()> writeGridTekiseiYosou;
+  // The comparison graph with one horse emphasised.
+  std::function<void(int)> drawHikakuGraph;
+
+  // Forms and runs of the toolbars, menus and buttons.
+  std::function<void()> showRacePicker;
+  std::function<void()> readData;
+  std::function<void()> dbUpdate;
+  std::function<void(const QString& mode, const QString& key)> dbPrompt;
+  std::function<void()> jvLinkSettings;
+  std::function<void()> showBabaFile;
+  std::function<void()> showPrintForm;
+  std::function<void()> showParaSet;
+  std::function<void()> showMakerTools;
+};
+
+Routines& routines();
+
+// Calls `f` when it has been supplied.
+template <class F, class... Args>
+void call(const F& f, Args&&... args) {
+  if (f) f(std::forward<Args>(args)...);
+}
+
+}  // namespace ui

@@ -1,0 +1,102 @@
+#pragma once
+// A small race for the window's views, filled straight into the race model
+// as the loader and the analysis would leave it, and the race load's tail
+// (what the loader does to the window after reading).
+
+#include <QTabBar>
+
+#include "AnalysisFixtures.h"
+#include "app/AE_iniPara.h"
+#include "race/ZA_public.h"
+#include "ui/AA_main.h"
+
+namespace uitest {
+
+inline const QDate kRaceDay(2024, 6, 2);
+
+struct HorseRow {
+  const char16_t* name;
+  const char16_t* sexAge;
+  int waku;
+  const char16_t* jockey;
+  float futan;
+  int weight;
+  const char16_t* mark;
+  float yosou;
+  float kiso;
+  float kyakusitu;
+};
+
+inline const HorseRow kHorses[] = {
+    {u"アオノキセキ", u"牡4歳", 1, u"横山典弘", 57, 480, u"◎", 82, 78, 1.5f},
+    {u"ベニザクラ", u"牝3歳", 2, u"武豊", 55, 452, u"○", 75, 71, 2.5f},
+    {u"カゼノオト", u"牡5歳", 3, u"福永祐一", 57.5f, 0, u"", 64, 60, 4.0f},
+    {u"ミドリノホシ", u"セ6歳", 3, u"新人騎手", 56, 500, u"▲", 70, 0, 0},
+};
+
+// Four runners, eight earlier runs each, one every 35 days; indices that
+// climb and fall around the reference line 70.
+inline void buildRace() {
+  using namespace ZA_public;
+  anatest::RaceBuilder race(4, 8, QStringLiteral("05"), 1600, 1, kRaceDay);
+  raceName = QStringLiteral("ダービー GI");
+  rentaiLine = 70;
+  graphBase = 0;
+  AE_iniPara::kakeritu = 0.3f;
+  static const char16_t* const courses[] = {u"05", u"06", u"08", u"09", u"07", u"03", u"大井", u"10"};
+  for (int h = 1; h <= 4; ++h) {
+    const HorseRow& row = kHorses[h - 1];
+    umaBamei(h) = QString::fromUtf16(row.name);
+    umaSexAge(h) = QString::fromUtf16(row.sexAge);
+    umaKetto1Bamei(h) = QStringLiteral("チチウマ%1").arg(h);
+    umaKetto2Bamei(h) = QStringLiteral("ハハウマ%1").arg(h);
+    umaSirusi(h) = QString::fromUtf16(row.mark);
+    yosouSisuu(h) = row.yosou;
+    kisoSisuu(h) = row.kiso;
+    kyakusituVal(h, 0) = row.kyakusitu;
+    race.run(h, 0)
+        .date(kRaceDay)
+        .at(QStringLiteral("05"), 1600, 1)
+        .waku(row.waku)
+        .kisyu(QString::fromUtf16(row.jockey));
+    zenFutan(h, 0) = row.futan;
+    zenBaTaijyu(h, 0) = row.weight;
+    for (int r = 1; r <= 8; ++r) {
+      const int surface = (h + r) % 3 == 0 ? 0 : 1;
+      race.run(h, r)
+          .daysAgo(35 * r)
+          .at(QString::fromUtf16(courses[(h + r) % 8]), 1200 + 200 * ((h + r) % 5), surface)
+          .baba(1 + (h + r) % 4)
+          .waku(1 + (h * r) % 8)
+          .jyuni(1 + (h + 2 * r) % 12)
+          .time(95.2f + float(r % 3))
+          .l3(34.5f + float(r % 4) / 2)
+          .kisyu(r == 1 && h == 2 ? QStringLiteral("武豊") : QStringLiteral("騎手%1").arg(r))
+          .sisuu(float(50 + (h * 7 + r * 11) % 55))
+          .agari(float(40 + (h + r * 5) % 30))
+          .corner(1, 1 + (h + r) % 9)
+          .corner(4, 1 + (h * r) % 9);
+      zenBabaSisuu(h, r) = r % 2 == 0 ? -0.5f : 0.0f;
+      zenRaceName(h, r) = QStringLiteral("レース%1").arg(r);
+      zenTosu(h, r) = 16;
+      zenNinki(h, r) = 1 + (h + r) % 10;
+      zenUmaban(h, r) = 1 + (h * 3 + r) % 16;
+      zenBaTaijyu(h, r) = 470 + r;
+      zenFutan(h, r) = 56;
+      zenTimeDiff(h, r) = 0.1f * float(r % 4);
+    }
+  }
+}
+
+// What a race load does to the window once the model is filled: the
+// selected horse and the graph's shift start afresh, the title, the view of
+// viewMode, the tabs.
+inline void finishLoad(AA_main& window) {
+  ZA_public::umaIdx = 1;
+  ZA_public::graphOffsetDays = 0;
+  window.setRaceTitle(ZA_public::raceName);
+  window.redrawView();
+  window.setTabsEnabled(true);
+}
+
+}  // namespace uitest
