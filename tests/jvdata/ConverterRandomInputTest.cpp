@@ -8,6 +8,8 @@
 #include <random>
 #include <set>
 
+#include "app/basMain.h"
+#include "app/clsApp.h"
 #include "jvdata/Converters.h"
 #include "platform/Db.h"
 #include "platform/VbError.h"
@@ -59,7 +61,11 @@ void expectOnly(std::initializer_list<int> allowed, const char* what, F&& f) {
 class ConverterRandomInputTest : public ::testing::Test {
  protected:
   ConverterRandomInputTest() { basMain::codeConverter = std::make_unique<clsCodeConverter>(); }
-  ~ConverterRandomInputTest() override { basMain::codeConverter.reset(); }
+  // The services object writes its last line while the folder still exists.
+  ~ConverterRandomInputTest() override {
+    basMain::codeConverter.reset();
+    basMain::theAppObject.reset();
+  }
 
   TempAppFolder folder;
   TextSource source{20240601};

@@ -7,6 +7,7 @@
 #include "app/clsApp.h"
 
 QString ZB_function::appPath;
+std::unique_ptr<clsApp> basMain::theAppObject;
 
 clsApp::clsApp() = default;
 clsApp::~clsApp() = default;
