@@ -1,11 +1,11 @@
-#include "ui/basMain_Main.h"
-
 #include <QApplication>
+
+#include "ui/basMain_Main.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   basMain::setApplicationFont();
-  if (!basMain::Main()) return 0;
+  if (!basMain::Main()) return basMain::endStatus();
   const int rc = QApplication::exec();
   basMain::shutdown();
   return rc;
