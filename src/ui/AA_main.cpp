@@ -299,7 +299,8 @@ void AA_main::buildViews() {
   picTitle->setPixmap(titlePicture(pixels(0, 0, 2805, 660).size()));
   txtJraVan = named(new QLineEdit(c), QStringLiteral("txtJraVan"));
   txtJraVan->setReadOnly(true);
-  txtFileKigen = named(new QLineEdit(c), QStringLiteral("txtFileKigen"));
+  txtFileKigen =
+      named(new QLineEdit(QStringLiteral("馬場情報ファイルの更新が必要です"), c), QStringLiteral("txtFileKigen"));
   txtFileKigen->setReadOnly(true);
   txtFileKigen->setFrame(false);
   txtFileKigen->setAlignment(Qt::AlignCenter);

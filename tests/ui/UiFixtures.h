@@ -100,3 +100,72 @@ inline void finishLoad(AA_main& window) {
 }
 
 }  // namespace uitest
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <memory>
+
+#include "app/basMain.h"
+#include "app/clsApp.h"
+#include "platform/MsgBox.h"
+#include "ui/Routines.h"
+
+namespace uitest {
+
+// The files that ship next to the program.
+inline const char* const kShippedFiles[] = {"List.gif",  "icoLeftArrow.ico", "icoRightArrow.ico", "Graph.gif",
+                                            "bacyu.gif", "hikaku.gif",       "DataLab.gif",       "Print.gif",
+                                            "End.gif",   "File.gif",         "taizyu.gif",        "Veltrano.ini"};
+
+// An application folder with the shipped files, the code table and a track
+// information file of a given edition, and a scripted message host. The
+// window itself is made by window(), so a test can prepare the folder first.
+class WindowTest : public testing::Test {
+ protected:
+  WindowTest() {
+    for (const char* name : kShippedFiles)
+      QFile::copy(QStringLiteral(VELTRANO_BINARY_DIR "/bin/") + QLatin1String(name), folder.path(QLatin1String(name)));
+    ui::routines() = ui::Routines{};
+    ZA_public::viewMode.clear();
+    ZA_public::graphKind.clear();
+    ZA_public::graphOffsetDays = 0;
+  }
+  ~WindowTest() override {
+    window_.reset();
+    ui::routines() = ui::Routines{};
+    basMain::theAppObject.reset();
+  }
+
+  // A track information file whose edition is `daysOld` days before today.
+  void writeTrackFile(int daysOld) {
+    anatest::TrackRows rows;
+    rows.edition = QDate::currentDate().addDays(-daysOld);
+    anatest::writeTrackFile(folder.trackFile(), rows);
+  }
+
+  AA_main& window() {
+    if (!window_) {
+      window_ = std::make_unique<AA_main>();
+      window_->show();
+    }
+    return *window_;
+  }
+
+  // The window with the small race loaded, before any tab was chosen.
+  AA_main& loadedWindow() {
+    writeTrackFile(7);
+    AA_main& w = window();
+    buildRace();
+    finishLoad(w);
+    return w;
+  }
+
+  anatest::AppFolder folder;
+  msgbox::ScopedScriptedHost host;
+
+ private:
+  std::unique_ptr<AA_main> window_;
+};
+
+}  // namespace uitest

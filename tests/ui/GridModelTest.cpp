@@ -1,0 +1,123 @@
+// The plain grid model the views fill and the widget and printing paint.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "platform/VbError.h"
+#include "ui/GridModel.h"
+#include "ui/GridWidget.h"
+#include "ui/Paint.h"
+
+using ui::CellRange;
+using ui::GridModel;
+
+namespace {
+
+GridModel grid(int rows, int cols) {
+  GridModel g;
+  g.setCols(cols);
+  g.setRows(rows);
+  return g;
+}
+
+}  // namespace
+
+TEST(GridModel, FreeMergingJoinsEqualTextsOnlyInMergingRowsAndColumns) {
+  GridModel g = grid(4, 4);
+  g.mergeCells = ui::flexMergeFree;
+  g.setMergeRow(0, true);
+  g.setMergeCol(2, true);
+  g.cell(0, 1).text = QStringLiteral("基本指数");
+  g.cell(0, 2).text = QStringLiteral("基本指数");
+  g.cell(1, 2).text = QStringLiteral("75");
+  g.cell(2, 2).text = QStringLiteral("75");
+  g.cell(3, 1).text = QStringLiteral("75");  // row 3 does not merge across
+  g.cell(3, 2).text = QStringLiteral("75");
+
+  EXPECT_EQ(g.mergedRange(0, 2), (CellRange{0, 1, 0, 2}));
+  EXPECT_EQ(g.mergedRange(2, 2), (CellRange{1, 2, 3, 2}));
+  EXPECT_EQ(g.mergedRange(3, 1), (CellRange{3, 1, 3, 1}));
+  g.mergeCells = ui::flexMergeNever;
+  EXPECT_EQ(g.mergedRange(0, 2), (CellRange{0, 2, 0, 2}));
+}
+
+TEST(GridModel, FixedAndScrollingCellsNeverMerge) {
+  GridModel g = grid(3, 3);
+  g.FixedRows = 1;
+  g.mergeCells = ui::flexMergeFree;
+  g.setMergeCol(0, true);
+  for (int r = 0; r < 3; ++r) g.cell(r, 0).text = QStringLiteral("x");
+  EXPECT_EQ(g.mergedRange(0, 0), (CellRange{0, 0, 0, 0}));
+  EXPECT_EQ(g.mergedRange(2, 0), (CellRange{1, 0, 2, 0}));
+}
+
+TEST(GridModel, SizesInTwipsAndRowsThatKeepTheirCells) {
+  GridModel g = grid(2, 3);
+  g.cell(1, 2).text = QStringLiteral("残る");
+  g.setColWidth(0, 250);
+  g.setColWidth(1, 1500);
+  g.FontSize = 8;
+  g.RowHeightMin = 280;
+  EXPECT_EQ(g.ColWidth(2), g.defaultColWidth);
+  EXPECT_EQ(g.RowHeight(0), 280);  // the font alone needs 240
+  g.RowHeightMin = 0;
+  EXPECT_EQ(g.RowHeight(0), 240);
+  EXPECT_EQ(g.totalWidth(), 250 + 1500 + g.defaultColWidth);
+
+  g.setRows(5);
+  g.setCols(4);
+  EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("残る"));
+  EXPECT_TRUE(g.TextMatrix(4, 3).isEmpty());
+  g.Clear();
+  EXPECT_TRUE(g.TextMatrix(1, 2).isEmpty());
+  EXPECT_EQ(g.ColWidth(0), 250);  // Clear keeps the sizes
+  EXPECT_THROW(g.cell(5, 0), VbError);
+}
+
+TEST(GridModel, RepaintsOnlyWhileItsRedrawingIsOn) {
+  GridModel g = grid(1, 1);
+  int repaints = 0;
+  g.changed = [&] { ++repaints; };
+  g.setRedraw(false);
+  g.setTextMatrix(0, 0, QStringLiteral("a"));
+  g.setColWidth(0, 500);
+  EXPECT_EQ(repaints, 0);
+  g.setRedraw(true);
+  EXPECT_EQ(repaints, 1);
+}
+
+TEST(GridWidget, AClickMakesTheCellUnderThePointerCurrent) {
+  ui::GridWidget w;
+  GridModel& g = w.model();
+  g.setCols(3);
+  g.setRows(4);
+  for (int c = 0; c < 3; ++c) g.setColWidth(c, 600);   // 40 pixels
+  for (int r = 0; r < 4; ++r) g.setRowHeight(r, 300);  // 20 pixels
+  w.resize(200, 200);
+  int row = -1, col = -1;
+  ASSERT_TRUE(w.cellAt(QPoint(85, 45), row, col));
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(col, 2);
+  EXPECT_FALSE(w.cellAt(QPoint(150, 10), row, col));
+}
+
+TEST(GridPaint, CellColoursAndTextReachThePaper) {
+  GridModel g = grid(1, 2);
+  g.setColWidth(0, 600);
+  g.setColWidth(1, 600);
+  g.setRowHeight(0, 300);
+  g.cell(0, 0).back = QColor(255, 0, 0);
+  g.cell(0, 1).text = QStringLiteral("馬");
+  QImage image(80, 20, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.scale(1 / ui::kTwipsPerPixel, 1 / ui::kTwipsPerPixel);
+  ui::paintGrid(painter, g);
+  painter.end();
+  EXPECT_EQ(image.pixelColor(10, 10), QColor(255, 0, 0));
+  int dark = 0;
+  for (int x = 40; x < 80; ++x)
+    for (int y = 0; y < 19; ++y) dark += image.pixelColor(x, y).lightness() < 128;
+  EXPECT_GT(dark, 10);  // the glyph
+}
