@@ -4,8 +4,7 @@ namespace ZA_public {
 
 bool kanriMode = false;
 bool useSiblingDB = false;
-bool makerDBExists = false;
-bool babaFileFresh = false;
+bool babaFileFresh = true;
 std::array<QString, 11> jyoName;
 
 QDate raceDate;
@@ -104,6 +103,7 @@ Long graphOffsetDays = 0;
 QString graphKind;
 
 bool webCancel = false;
+bool makerDBExists = false;
 
 void iniRaceData() {
   static const char16_t* const names[] = {u"札幌", u"函館", u"福島", u"新潟", u"東京",

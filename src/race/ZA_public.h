@@ -68,11 +68,11 @@ inline qint64 dayNumber(const QDate& d) {
 // Maker mode: kanri.id exists in the application folder. While it is on, the
 // procedures install no error traps and errors reach the caller.
 extern bool kanriMode;
-// Set by the main window's start-up: the sibling product's databases are read
-// (maker mode only); the maker's local-racing database exists; the track
-// information file is at most 31 days old.
+// Database sharing of maker mode: while it and kanriMode are on, the race
+// loaders read the store of the sibling installation (see AA_readData).
 extern bool useSiblingDB;
-extern bool makerDBExists;
+// The track information file is at most 31 days old. The main window sets it
+// at start-up; a load shows the notice window while it is false.
 extern bool babaFileFresh;
 
 // Names of the ten central racecourses by code 1..10; entry 0 empty.
@@ -189,6 +189,9 @@ extern QString graphKind;
 
 // Cancel flag of the web reader.
 extern bool webCancel;
+// Maker mode with the maker's local-racing database present: the web reader
+// merges each runner's local runs. Set by the main window's start-up.
+extern bool makerDBExists;
 
 // Clears the race header and fills jyoName.
 void iniRaceData();

@@ -473,6 +473,7 @@ void AA_main::fillSelectors() {
 // means. A file that cannot be opened or read is reported once; the window
 // then keeps its placeholder and the file counts as stale.
 void AA_main::showEdition() {
+  ZA_public::babaFileFresh = false;
   QDate edition;
   try {
     ZB_function::openBabaConn(ZB_function::getAppPath() + TrackFile::fileName());

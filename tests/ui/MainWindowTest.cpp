@@ -23,6 +23,7 @@
 #include "support/AppFolder.h"
 #include "ui/AA_main.h"
 #include "ui/GridWidget.h"
+#include "ui/Paint.h"
 #include "ui/PictureWidget.h"
 #include "ui/basMain_Main.h"
 
@@ -153,6 +154,20 @@ TEST_F(StartUp, AnOldTrackFileShowsTheRedNoticeAndIsNotFresh) {
   EXPECT_TRUE(w.txtFileKigen->isVisible());
   EXPECT_EQ(w.txtFileKigen->text(), QStringLiteral("馬場情報ファイルの更新が必要です"));
   EXPECT_FALSE(babaFileFresh);
+}
+
+TEST_F(StartUp, ResizingFollowsTheLayoutSilently) {
+  writeTrackFile(7);
+  AA_main& w = window();
+  w.setFormWidth(2000);  // below the minimum: nothing moves
+  EXPECT_EQ(w.places().tabMain.width, 13580);
+  w.setFormWidth(16000);
+  EXPECT_EQ(w.places().tabMain.width, 15580);
+  EXPECT_EQ(w.tabStrip->width(), ui::toPixels(15580));
+  w.setFormHeight(2600);  // the graph would come out negative: the pass ends there
+  EXPECT_EQ(w.places().tabMain.height, 190);
+  EXPECT_EQ(w.places().Picture1.height, 6690);
+  EXPECT_TRUE(host->shown.empty());
 }
 
 TEST(Edition, AgeDecidesTheNoticeAndFreshness) {
