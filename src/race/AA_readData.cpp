@@ -40,6 +40,11 @@ const QString kSpecial = QStringLiteral("特別登録");
 // A load runs to its end before the next one may start: the model is shared.
 bool loading = false;
 
+// The month and day of the race row. The selectors carry no day, so only
+// the race row is found by the year's part of the index; the runners of that
+// row are then sought by their full key.
+QString raceMonthDay;
+
 // Lets repaints and timers through, but no input: nothing the user does can
 // start a second load on the model while this one pumps.
 void doEvents() {
@@ -104,7 +109,8 @@ bool readRaceRow() {
       tableFile(raceTable), LoaderDb::select(raceTable, LoaderDb::raceKeyColumns()), LoaderDb::raceKeyValues());
   if (row.eof()) return false;
   umaCount = RaceFields::number(row.text(QStringLiteral("TorokuTosu")));
-  raceDate = RaceFields::raceDay(row.text(QStringLiteral("Year")), row.text(QStringLiteral("MonthDay")));
+  raceMonthDay = row.text(QStringLiteral("MonthDay"));
+  raceDate = RaceFields::raceDay(row.text(QStringLiteral("Year")), raceMonthDay);
   // 1 per runner in the reader's first pass, 5 in its second, 3 in the analysis.
   progress::sink().setMax(umaCount * 9.0 + 3);
   return true;
@@ -124,9 +130,10 @@ bool collectRunners() {
   // Entries of the previous race must not stand in for runners this race lacks.
   umaKettoNum.redim(0, 0);
   const QString kettoNum = QStringLiteral("KettoNum");
+  const QStringList key = LoaderDb::raceKeyColumns() + QStringList{QStringLiteral("MonthDay")};
+  const QVariantList values = LoaderDb::raceKeyValues() + QVariantList{raceMonthDay};
   if (umaTable == u"TOKU") {
-    const db::Recordset rows = LoaderDb::queryOnSlot1(
-        tableFile(umaTable), LoaderDb::select(umaTable, LoaderDb::raceKeyColumns()), LoaderDb::raceKeyValues());
+    const db::Recordset rows = LoaderDb::queryOnSlot1(tableFile(umaTable), LoaderDb::select(umaTable, key), values);
     const std::vector<QVariantList>& all = rows.rows();
     const int column = rows.fieldIndex(kettoNum);
     for (size_t n = 1; n <= all.size(); ++n) {
@@ -136,11 +143,8 @@ bool collectRunners() {
     return true;
   }
   const QString entries = umaRaceTable + QStringLiteral("_A");
-  db::Recordset rows =
-      LoaderDb::queryOnSlot1(tableFile(entries),
-                             LoaderDb::select(entries, LoaderDb::raceKeyColumns(),
-                                              QStringLiteral("ORDER BY \"Umaban\", \"Year\", \"MonthDay\"")),
-                             LoaderDb::raceKeyValues());
+  db::Recordset rows = LoaderDb::queryOnSlot1(
+      tableFile(entries), LoaderDb::select(entries, key, QStringLiteral("ORDER BY Umaban, Year, MonthDay")), values);
   for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
     const int index = RaceFields::number(rows.text(QStringLiteral("Umaban")));
     growKettoNum(index);
@@ -156,6 +160,7 @@ void countRuns() {
   const QString entries = umaRaceTable + QStringLiteral("_A");
   const QString sql = LoaderDb::count(entries, {QStringLiteral("KettoNum")});
   LoaderDb::onSlot(1, tableFile(entries), [&](db::Connection& conn) {
+    LoaderDb::holdReadLock(conn);
     for (Long h = 1; h <= umaCount; ++h)
       maxRunCount = std::max(maxRunCount, static_cast<Long>(conn.scalar(sql, {umaKettoNum(h)}).toInt()));
   });

@@ -52,6 +52,10 @@ QVariantList raceKeyValues() {
   return {keyYear, keyJyoCD, keyKaiji, keyNichiji, keyRaceNum};
 }
 
+void holdReadLock(db::Connection& conn) {
+  if (conn.isOpen() && conn.transactionDepth() == 0) conn.beginTrans();
+}
+
 db::Recordset queryOnSlot1(const QString& file, const QString& sql, const QVariantList& params) {
   return onSlot(1, file, [&](db::Connection& conn) { return conn.query(sql, params); });
 }

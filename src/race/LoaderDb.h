@@ -39,6 +39,11 @@ auto onSlot(int slot, const QString& file, F&& body) {
   return std::forward<F>(body)(conn);
 }
 
+// Keeps the file's read lock from here until the connection closes: a run of
+// statements then neither takes and drops the lock nor reads the file's pages
+// again at every statement. Does nothing on a connection that did not open.
+void holdReadLock(db::Connection& conn);
+
 // The whole result of one query on slot 1.
 db::Recordset queryOnSlot1(const QString& file, const QString& sql, const QVariantList& params);
 // The number of rows a COUNT query on slot 1 gives.

@@ -13,22 +13,21 @@ using namespace ZA_public;
 
 namespace {
 
-QString codeName(const char16_t* table, const QString& code, int position) {
-  return ZB_function::getCodeName(QString::fromUtf16(table), code, position);
-}
-
 // Fills the header field by field, so that an error leaves what came before.
 void fillHeader(const db::Recordset& row) {
   const auto text = [&row](const char* column) { return row.text(QString::fromLatin1(column)); };
+  RaceFields::CodeNames codeName;
   raceDate = RaceFields::raceDay(text("Year"), text("MonthDay"));
-  raceJyo = RaceFields::racecourse(text("JyoCD"));
+  raceJyo = RaceFields::racecourse(text("JyoCD"), codeName);
   raceNum = RaceFields::number(text("RaceNum"));
-  raceSibaDirt = RaceFields::surface(text("TrackCD"));
+  raceSibaDirt = RaceFields::surface(text("TrackCD"), codeName);
   raceKyori = RaceFields::number(text("Kyori"));
-  raceName = RaceFields::raceTitle(text("Ryakusyo10"), text("GradeCD"), text("JyokenCD5"), QStringLiteral(" %1"));
+  raceName =
+      RaceFields::raceTitle(text("Ryakusyo10"), text("GradeCD"), text("JyokenCD5"), QStringLiteral(" %1"), codeName);
   // Every name keeps its leading blank, also an empty one.
-  raceJyoken = QLatin1Char(' ') + codeName(u"2005", text("SyubetuCD"), 3) + QLatin1Char(' ') +
-               codeName(u"2006", text("KigoCD"), 1) + QLatin1Char(' ') + codeName(u"2008", text("JyuryoCD"), 1);
+  raceJyoken = QLatin1Char(' ') + codeName(QStringLiteral("2005"), text("SyubetuCD"), 3) + QLatin1Char(' ') +
+               codeName(QStringLiteral("2006"), text("KigoCD"), 1) + QLatin1Char(' ') +
+               codeName(QStringLiteral("2008"), text("JyuryoCD"), 1);
   raceCourse = ZB_function::getSibaDirtName(QVariant(raceSibaDirt)) + QString::number(raceKyori) +
                QStringLiteral("m ") + vb::Format(raceDate, u"mm/dd") + ZB_function::getYoubi(raceDate) +
                QLatin1Char(' ');

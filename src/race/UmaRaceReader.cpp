@@ -21,10 +21,6 @@ namespace {
 // Slots 0..149: run 0 and at most 149 earlier runs per runner.
 constexpr Long kLastSlot = 149;
 
-QString codeName(const char16_t* table, const QString& code, int position) {
-  return ZB_function::getCodeName(QString::fromUtf16(table), code, position);
-}
-
 // One run of a runner: its entry, its result and its race, read in full
 // before any of it goes into the model.
 struct Run {
@@ -93,6 +89,13 @@ class Tables {
                          QStringLiteral("LIMIT 1"),
                          names({"Ninki", "KakuteiJyuni", "Time", "TimeDiff", "HaronTimeL3", "BaTaijyu", "KisyuRyakusyo",
                                 "Futan", "Bamei1", "Jyuni1c", "Jyuni2c", "Jyuni3c", "Jyuni4c"})));
+    // A registration row carries no pedigree, coat, owner, breeder or run count.
+    const QStringList horseColumns =
+        umaTable == u"UMA" ? names({"Bamei", "SexCD", "Ketto3InfoBamei1", "Ketto3InfoBamei2", "Ketto3InfoBamei5",
+                                    "KeiroCD", "BanusiName", "BreederName", "ChokyosiRyakusyo", "RaceCount"})
+                           : names({"Bamei", "SexCD"});
+    horse = db::Statement(ZB_function::cnSub[3],
+                          LoaderDb::select(umaTable, names({"KettoNum"}), QStringLiteral("LIMIT 1"), horseColumns));
     race = db::Statement(ZB_function::cnSub[4],
                          LoaderDb::select(races, names({"Year", "MonthDay", "JyoCD", "Kaiji", "Nichiji", "RaceNum"}),
                                           QStringLiteral("LIMIT 1"),
@@ -100,19 +103,19 @@ class Tables {
                                                  "DirtBabaCD", "SibaBabaCD", "SyussoTosu"})));
   }
 
-  db::Recordset horseRow(const QString& kettoNum) {
-    return ZB_function::cnSub[3].query(LoaderDb::select(umaTable, names({"KettoNum"})), {kettoNum});
-  }
-
-  db::Statement runs, result, race;
+  db::Statement horse, runs, result, race;
+  RaceFields::CodeNames codeName;
 
  private:
-  static void open(int slot, const QString& table) { ZB_function::openSubConn(slot, tableFile(table), QString()); }
+  static void open(int slot, const QString& table) {
+    ZB_function::openSubConn(slot, tableFile(table), QString());
+    LoaderDb::holdReadLock(ZB_function::cnSub[size_t(slot)]);
+  }
 };
 
-void readEntry(const db::Statement& a, Run& run) {
+void readEntry(Tables& t, const db::Statement& a, Run& run) {
   run.date = RaceFields::raceDay(a.text(0), a.text(1));
-  run.jyo = RaceFields::racecourse(a.text(2));
+  run.jyo = RaceFields::racecourse(a.text(2), t.codeName);
   run.raceNum = RaceFields::number(a.text(5));
   run.wakuban = RaceFields::number(a.text(6));
   run.umaban = RaceFields::number(a.text(7));
@@ -140,10 +143,10 @@ void readRace(Tables& t, const db::Statement& a, Run& run) {
   db::Statement& r = t.race;
   if (!first(r, {a.text(0), a.text(1), a.text(2), a.text(3), a.text(4), a.text(5)}))
     throw db::DbError(db::kErrNoCurrentRow, QStringLiteral("RACE"));
-  run.raceName = RaceFields::raceTitle(r.text(0), r.text(1), r.text(2), QStringLiteral("(%1)"));
+  run.raceName = RaceFields::raceTitle(r.text(0), r.text(1), r.text(2), QStringLiteral("(%1)"), t.codeName);
   run.kyori = RaceFields::number(r.text(3));
-  run.tenko = codeName(u"2011", r.text(4), 1);
-  run.sibaDirt = RaceFields::surface(r.text(5));
+  run.tenko = t.codeName(QStringLiteral("2011"), r.text(4), 1);
+  run.sibaDirt = RaceFields::surface(r.text(5), t.codeName);
   if (run.sibaDirt == 0) run.baba = RaceFields::number(r.text(6));
   if (run.sibaDirt == 1) run.baba = RaceFields::number(r.text(7));
   run.tosu = RaceFields::number(r.text(8));
@@ -200,20 +203,20 @@ void showStep(Long h, const char16_t* step) {
 }
 
 void readHorse(Tables& t, Long h) {
-  const db::Recordset row = t.horseRow(umaKettoNum(h));
-  umaBamei(h) = ZB_function::delSpace(row.text(QStringLiteral("Bamei")));
+  db::Statement& s = t.horse;
+  if (!first(s, {umaKettoNum(h)})) throw db::DbError(db::kErrNoCurrentRow, umaTable);
+  umaBamei(h) = ZB_function::delSpace(s.text(0));
   showStep(h, u"(1/3)");
-  umaSexAge(h) = codeName(u"2202", row.text(QStringLiteral("SexCD")), 1);
-  // A registration row carries no pedigree, coat, owner or breeder.
+  umaSexAge(h) = t.codeName(QStringLiteral("2202"), s.text(1), 1);
   if (umaTable != u"UMA") return;
-  umaKetto1Bamei(h) = ZB_function::delSpace(row.text(QStringLiteral("Ketto3InfoBamei1")));
-  umaKetto2Bamei(h) = ZB_function::delSpace(row.text(QStringLiteral("Ketto3InfoBamei2")));
-  umaKetto5Bamei(h) = ZB_function::delSpace(row.text(QStringLiteral("Ketto3InfoBamei5")));
-  umaKeiro(h) = codeName(u"2203", row.text(QStringLiteral("KeiroCD")), 1);
-  umaBanusi(h) = ZB_function::delSpace(row.text(QStringLiteral("BanusiName")));
-  umaBreeder(h) = ZB_function::delSpace(row.text(QStringLiteral("BreederName")));
-  umaChokyosi(h) = ZB_function::delSpace(row.text(QStringLiteral("ChokyosiRyakusyo")));
-  umaRaceCount(h) = RaceFields::number(row.text(QStringLiteral("RaceCount")));
+  umaKetto1Bamei(h) = ZB_function::delSpace(s.text(2));
+  umaKetto2Bamei(h) = ZB_function::delSpace(s.text(3));
+  umaKetto5Bamei(h) = ZB_function::delSpace(s.text(4));
+  umaKeiro(h) = t.codeName(QStringLiteral("2203"), s.text(5), 1);
+  umaBanusi(h) = ZB_function::delSpace(s.text(6));
+  umaBreeder(h) = ZB_function::delSpace(s.text(7));
+  umaChokyosi(h) = ZB_function::delSpace(s.text(8));
+  umaRaceCount(h) = RaceFields::number(s.text(9));
 }
 
 void readRuns(Tables& t, Long h, bool& skipped) {
@@ -228,7 +231,7 @@ void readRuns(Tables& t, Long h, bool& skipped) {
       // Run 0 is the entry of the race day and nothing else.
       if (j == 0 && day != raceDate) j = 1;
       Run run;
-      readEntry(a, run);
+      readEntry(t, a, run);
       readResult(t, a, h, run);
       readRace(t, a, run);
       store(h, j, run);

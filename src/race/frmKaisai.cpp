@@ -263,7 +263,9 @@ void frmKaisai::addRaceRow(int index, const db::Recordset& race) {
   const QString raceNum = text("RaceNum");
   const int r = RaceFields::number(raceNum) - 1;
   g.cell(r, 0).text = raceNum + QLatin1Char('R');
-  g.cell(r, 1).text = ZB_function::getSibaDirtName(QVariant(RaceFields::surface(text("TrackCD")))) + text("Kyori");
+  RaceFields::CodeNames codeName;
+  g.cell(r, 1).text =
+      ZB_function::getSibaDirtName(QVariant(RaceFields::surface(text("TrackCD"), codeName))) + text("Kyori");
   g.cell(r, 2).text = ZB_function::delSpace(text("Ryakusyo10"));
   gridView[size_t(index)]->update();
 }
