@@ -361,6 +361,23 @@ TEST_F(Loader, MakerModeWithSharingReadsTheSiblingInstallation) {
   }
 }
 
+TEST_F(Loader, InMakerModeAnErrorReachesTheCallerAndTheNextLoadStillRuns) {
+  const Race race = card(2);
+  window.select(race.key);
+  kanriMode = true;
+  const QString results = store::tableFilePath(QStringLiteral("UMA_RACE_B"));
+  ASSERT_TRUE(QFile::rename(results, results + QStringLiteral(".away")));
+  EXPECT_THROW(AA_readData::readData(), VbError);
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_FALSE(sink.visible());
+  for (int slot = 1; slot <= 4; ++slot) EXPECT_FALSE(ZB_function::cnSub[size_t(slot)].isOpen()) << slot;
+
+  ASSERT_TRUE(QFile::rename(results + QStringLiteral(".away"), results));
+  AA_readData::readData();
+  EXPECT_EQ(window.last(), QStringLiteral("tabMain.enabled"));
+  EXPECT_EQ(zenDate(2, 2), kDay.addDays(-28));
+}
+
 // Today a slot past run 0 must exist for every horse: the prediction reads
 // the previous run of each. Debutants have none stored.
 TEST_F(Loader, DebutantsLoadAnalyseAndPredictWithoutAMessage) {
