@@ -361,6 +361,42 @@ TEST_F(Loader, MakerModeWithSharingReadsTheSiblingInstallation) {
   }
 }
 
+TEST_F(Loader, AfterAReadersMessageTheLoadGoesOn) {
+  const Race race = card(2);
+  {
+    db::Connection conn;
+    conn.open(store::tableFilePath(QStringLiteral("RACE")));
+    conn.execute(QStringLiteral("UPDATE RACE SET Kyori = '20m0' WHERE MonthDay = ? AND RaceNum = '11'"),
+                 {race.key.monthDay});
+  }
+  window.select(race.key);
+  AA_readData::readData();
+  // The past-run reader meets the same row as the race of every run 0.
+  EXPECT_EQ(messages(), (QStringList{QStringLiteral("readData算出エラー(err-AA02)"),
+                                     QStringLiteral("readData算出エラー(err-AA03)")}));
+  EXPECT_TRUE(zenDate(2, 0).isNull());
+  EXPECT_EQ(zenDate(2, 2), kDay.addDays(-28));
+  EXPECT_EQ(window.last(), QStringLiteral("tabMain.enabled"));
+
+  // Nineteen runners and weights for eighteen.
+  const Race big = raceOf(kDay, 19, QStringLiteral("12"));
+  QStringList weights;
+  for (int n = 1; n <= 18; ++n) weights << QString::number(400 + n);
+  {
+    Batch b;
+    Builder(b).raceCard(big, 19, 10);
+    b.weights(big.key, weights);
+  }
+  host->shown.clear();
+  window.calls.clear();
+  window.select(big.key);
+  AA_readData::readData();
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("readData算出エラー(err-AA04)")});
+  EXPECT_EQ(zenBaTaijyu(18, 0), 418);
+  EXPECT_EQ(zenBaTaijyu(19, 0), 480);
+  EXPECT_EQ(window.last(), QStringLiteral("tabMain.enabled"));
+}
+
 TEST_F(Loader, InMakerModeAnErrorReachesTheCallerAndTheNextLoadStillRuns) {
   const Race race = card(2);
   window.select(race.key);
