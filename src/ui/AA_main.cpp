@@ -31,6 +31,7 @@
 #include "ui/AD_drawGraph.h"
 #include "ui/EventGuard.h"
 #include "ui/GridWidget.h"
+#include "ui/MainWindowLink.h"
 #include "ui/Paint.h"
 #include "ui/PictureWidget.h"
 #include "ui/ProgramSettings.h"
@@ -193,11 +194,16 @@ AA_main::AA_main(QWidget* parent) : QMainWindow(parent) {
   surfaces.gridGraph = &gridGraph->model();
   surfaces.gridGraphPlace = &places_.gridGraph;
   surfaces.hideDetail = [this] { gridDetail->hide(); };
+  link_ = std::make_unique<MainWindowLink>(*this);
+  setMainWindow(link_.get());
 
   Form_Load();
 }
 
-AA_main::~AA_main() { AD_drawGraph::surfaces() = AD_drawGraph::Surfaces{}; }
+AA_main::~AA_main() {
+  setMainWindow(nullptr);
+  AD_drawGraph::surfaces() = AD_drawGraph::Surfaces{};
+}
 
 void AA_main::buildMenus() {
   menu_system = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));

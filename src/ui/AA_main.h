@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@ class QPushButton;
 class QScrollBar;
 class QTabBar;
 class QToolBar;
+class MainWindowLink;
 
 namespace ui {
 class GridWidget;
@@ -149,12 +151,12 @@ class AA_main : public QMainWindow {
   // --- What a race load does to the window ---------------------------------
   void setRaceTitle(const QString& title);
   void setTabsEnabled(bool on);
-  // Rebuilds the view of viewMode; the past-performance table when none was
-  // chosen yet.
-  void redrawView();
-  // Puts the emphasis selectors 100 twips apart under the horse list.
-  void placeGraphStress();
+  // Moves emphasis selector `index` (its height stays).
+  void placeGraphStress(int index, float left, float top, float width);
   void showNoticeFile();
+  // Runs a view builder of another part; the selected horse is put back
+  // after it, whatever loop of its own it ran over the horses.
+  void buildKeepingHorse(const std::function<void()>& builder);
 
   // --- Toolbars, menus and buttons -----------------------------------------
   void tbMenuFile_ButtonClick(const QString& key);
@@ -192,11 +194,10 @@ class AA_main : public QMainWindow {
   void setMoveButtonsEnabled(int first, int last, bool on);
   void restyleHorseList();
   void fetchQuickDataAndReload();
-  // Runs a view builder of another part; the selected horse is put back
-  // after it, whatever loop of its own it ran over the horses.
-  void buildKeepingHorse(const std::function<void()>& builder);
 
   AA_mainLayout::Places places_;
+  // How the race loader and the picker reach this window.
+  std::unique_ptr<MainWindowLink> link_;
   float formWidth_ = 0;
   float formHeight_ = 0;
 };

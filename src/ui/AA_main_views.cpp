@@ -201,42 +201,11 @@ void AA_main::cmdParaSet_Click() { ui::call(ui::routines().showParaSet); }
 
 void AA_main::setRaceTitle(const QString& title) { lblRaceName->setText(title); }
 
-void AA_main::redrawView() {
-  using ZA_public::viewMode;
-  const ui::Routines& r = ui::routines();
-  if (viewMode == QStringLiteral("bacyu")) {
-    drawBacyu();
-  } else if (viewMode == QStringLiteral("drawGraph")) {
-    drawGraph();
-    placeGraphStress();
-  } else if (viewMode == QStringLiteral("anaSisuuTekisei")) {
-    buildKeepingHorse(r.setAnaCombo);
-    buildKeepingHorse(r.anaSisuuTekisei);
-  } else if (viewMode == QStringLiteral("anaSisuuTekiseiUma")) {
-    buildKeepingHorse(r.setAnaCombo);
-    buildKeepingHorse(r.anaSisuuTekiseiUma);
-  } else if (viewMode == QStringLiteral("anaMochiTime")) {
-    buildKeepingHorse(r.setAnaCombo);
-    buildKeepingHorse(r.setMochiTimeCombo);
-    buildKeepingHorse(r.anaMochiTime);
-  } else if (viewMode == QStringLiteral("drawTaisen")) {
-    buildKeepingHorse(r.drawTaisen);
-  } else if (viewMode == QStringLiteral("WriteGridTekiseiYosou")) {
-    buildKeepingHorse(r.writeGridTekiseiYosou);
-  } else if (viewMode.isEmpty()) {
-    initWindow();
-    drawBacyu();
-  }
-}
-
-void AA_main::placeGraphStress() {
-  AA_mainLayout::Places& p = places();
-  for (size_t i = 0; i < 2; ++i) {
-    const AA_mainLayout::Place& above = i == 0 ? p.gridGraph : p.cmbGraphStress[0];
-    p.cmbGraphStress[i].top = above.top + above.height + 100;
-    p.cmbGraphStress[i].left = p.gridGraph.left;
-    p.cmbGraphStress[i].setWidth(p.gridGraph.width);
-  }
+void AA_main::placeGraphStress(int index, float left, float top, float width) {
+  AA_mainLayout::Place& place = places().cmbGraphStress[size_t(index)];
+  place.left = left;
+  place.top = top;
+  place.setWidth(width);
   applyPlaces();
 }
 

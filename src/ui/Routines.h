@@ -1,8 +1,10 @@
 #pragma once
-// Views and forms that other parts of the program bring to the main window:
-// the analysis views, the comparison graph, the forms the toolbars and menus
-// open. The window calls them by these names; one that has not been supplied
-// does nothing, so the window works, with fewer views, without it.
+// Views, forms and runs that other parts of the program bring to the main
+// window: the analysis views, the comparison graph, the race picker and
+// loader, the data update runs, the forms the toolbars and menus open. The
+// window calls them by these names; one that has not been supplied does
+// nothing, so the window works, with fewer views, without it. Tests put
+// recorders in their place.
 
 #include <QString>
 #include <functional>
@@ -34,7 +36,10 @@ struct Routines {
   std::function<void()> showMakerTools;
 };
 
+// The routines in use: at first those of defaultRoutines().
 Routines& routines();
+// Every routine this edition of the program has.
+Routines defaultRoutines();
 
 // Calls `f` when it has been supplied.
 template <class F, class... Args>

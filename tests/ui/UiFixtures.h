@@ -7,6 +7,7 @@
 
 #include "AnalysisFixtures.h"
 #include "app/AE_iniPara.h"
+#include "race/AA_mainLink.h"
 #include "race/ZA_public.h"
 #include "ui/AA_main.h"
 
@@ -88,15 +89,18 @@ inline void buildRace() {
   }
 }
 
-// What a race load does to the window once the model is filled: the
-// selected horse and the graph's shift start afresh, the title, the view of
-// viewMode, the tabs.
-inline void finishLoad(AA_main& window) {
+// What the first race load does to the window once the model is filled,
+// through the loader's interface: the selected horse and the graph's shift
+// start afresh, the title, no view chosen yet so the past-performance table,
+// the tabs. (Loads with a view chosen go through the real loader.)
+inline void finishLoad(AA_main&) {
   ZA_public::umaIdx = 1;
   ZA_public::graphOffsetDays = 0;
-  window.setRaceTitle(ZA_public::raceName);
-  window.redrawView();
-  window.setTabsEnabled(true);
+  AA_mainLink& link = mainWindow();
+  link.setRaceName(ZA_public::raceName);
+  link.initWindow();
+  link.drawBacyu();
+  link.enableTabs();
 }
 
 }  // namespace uitest
@@ -126,6 +130,10 @@ class WindowTest : public testing::Test {
   WindowTest() {
     for (const char* name : kShippedFiles)
       QFile::copy(QStringLiteral(VELTRANO_BINARY_DIR "/bin/") + QLatin1String(name), folder.path(QLatin1String(name)));
+    // The program's own code table in place of the fixture's racecourse part.
+    QFile::remove(folder.path(QStringLiteral("CodeTable.csv")));
+    QFile::copy(QStringLiteral(VELTRANO_SOURCE_DIR "/data/codetable/CodeTable.csv"),
+                folder.path(QStringLiteral("CodeTable.csv")));
     ui::routines() = ui::Routines{};
     ZA_public::viewMode.clear();
     ZA_public::graphKind.clear();

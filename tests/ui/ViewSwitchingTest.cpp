@@ -189,30 +189,6 @@ TEST_F(ViewSwitching, TheGraphRendersToAnImageThatIsNotBlank) {
   EXPECT_EQ(w.gridGraph->model().TextMatrix(2, 3), QStringLiteral("アオノキセキ"));
 }
 
-TEST_F(ViewSwitching, ARaceLoadRebuildsTheViewShown) {
-  AA_main& w = loadedWindow();
-  w.selectTab(QStringLiteral("グラフ表示"));
-  umaIdx = 3;
-  graphOffsetDays = 90;
-  w.Picture1->model().Cls();
-  uitest::buildRace();
-  uitest::finishLoad(w);
-  EXPECT_EQ(viewMode, QStringLiteral("drawGraph"));
-  EXPECT_FALSE(w.Picture1->model().items().empty());
-  // The emphasis selectors stand 100 twips apart under the horse list.
-  const AA_mainLayout::Places& p = w.places();
-  EXPECT_EQ(p.cmbGraphStress[0].top, p.gridGraph.top + p.gridGraph.height + 100);
-  EXPECT_EQ(p.cmbGraphStress[1].top, p.cmbGraphStress[0].top + p.cmbGraphStress[0].height + 100);
-  EXPECT_EQ(p.cmbGraphStress[0].width, p.gridGraph.width);
-
-  QStringList built;
-  ui::routines().drawTaisen = [&] { built << QStringLiteral("drawTaisen"); };
-  w.selectTab(QStringLiteral("対戦表"));
-  built.clear();
-  uitest::finishLoad(w);
-  EXPECT_EQ(built, QStringList{"drawTaisen"});
-}
-
 TEST_F(ViewSwitching, AFailedSwitchIsReportedAndLeavesTheTabsUsable) {
   ui::routines().anaSisuuTekisei = [] { throw VbError(5, QStringLiteral("broken")); };
   AA_main& w = loadedWindow();

@@ -1,0 +1,124 @@
+// A race from the store into the window: picked, loaded, shown, reloaded.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+
+#include "RaceTestSupport.h"
+#include "UiFixtures.h"
+#include "race/frmKaisai.h"
+#include "ui/GridWidget.h"
+#include "ui/Paint.h"
+#include "ui/PictureWidget.h"
+#include "ui/frmNoticeFile.h"
+
+using namespace ZA_public;
+
+namespace {
+
+// Today's race at 東京 with four runners, each with five earlier runs.
+const QDate kToday = QDate::currentDate();
+
+class Load : public uitest::WindowTest {
+ protected:
+  // The window, its store filled with the race, the real loader and picker.
+  AA_main& storedRace(int trackFileAge = 7) {
+    writeTrackFile(trackFileAge);
+    AA_main& w = window();
+    ui::routines() = ui::defaultRoutines();
+    racetest::Batch b;
+    racetest::Builder build(b);
+    const QStringList ketto = build.raceCard(racetest::raceOf(kToday, 4), 4);
+    for (int n = 1; n <= 4; ++n) build.history(ketto[n], kToday, 5);
+    return w;
+  }
+  void selectRace(AA_main& w) {
+    const racetest::RaceKey key = racetest::keyOn(kToday, QStringLiteral("05"), QStringLiteral("11"));
+    const QStringList texts = {QStringLiteral("東京"),  key.year, key.kaiji, key.nichiji, key.raceNum,
+                               QStringLiteral("出馬表")};
+    for (int i = 0; i < 6; ++i) mainWindow().setComboText(i, texts[i]);
+    (void)w;
+  }
+};
+
+}  // namespace
+
+TEST_F(Load, TheDirectReadLoadsTheSelectedRaceIntoThePastPerformanceTable) {
+  AA_main& w = storedRace();
+  selectRace(w);
+  EXPECT_EQ(w.Combo1[0]->currentText(), QStringLiteral("東京"));
+  w.cmdReadCyoku->click();
+  EXPECT_TRUE(host->shown.empty()) << host->prompts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(umaCount, 4);
+  EXPECT_TRUE(w.lblRaceName->text().contains(QStringLiteral("芝2000m"))) << w.lblRaceName->text().toStdString();
+  EXPECT_TRUE(w.tabMain->isEnabled());
+  EXPECT_TRUE(w.MSFlexGrid3->isVisible());
+  EXPECT_EQ(w.MSFlexGrid3->model().Rows(), 20);
+  EXPECT_EQ(w.MSFlexGrid3->model().TextMatrix(1, 2), QStringLiteral("ウマ01"));
+  EXPECT_TRUE(w.MSFlexGrid3->model().TextMatrix(0, 7).startsWith(QStringLiteral("東京 ")));
+  EXPECT_FALSE(w.findChild<frmNoticeFile*>());
+}
+
+TEST_F(Load, TheRacePickerFillsTheSelectorsAndLoads) {
+  AA_main& w = storedRace();
+  w.tbMenuFile_ButtonClick(QStringLiteral("List"));
+  auto* picker = w.findChild<frmKaisai*>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_TRUE(picker->isVisible());
+  picker->gridKaisai[0].row = 10;  // race 11
+  picker->gridKaisai_Click(0);
+  EXPECT_TRUE(host->shown.empty()) << host->prompts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(w.Combo1[4]->currentText(), QStringLiteral("11"));
+  EXPECT_EQ(umaCount, 4);
+  EXPECT_TRUE(w.MSFlexGrid3->isVisible());
+}
+
+TEST_F(Load, ALoadRebuildsTheViewShownFromHorseOneUnshifted) {
+  AA_main& w = storedRace();
+  selectRace(w);
+  w.cmdReadCyoku->click();
+  w.selectTab(QStringLiteral("グラフ表示"));
+  w.tbMenuMove_ButtonClick(QStringLiteral("Next"));
+  w.HScroll1->setValue(-3);
+  ASSERT_EQ(umaIdx, 2);
+  w.Picture1->model().Cls();
+
+  w.cmdReadCyoku->click();
+  EXPECT_EQ(viewMode, QStringLiteral("drawGraph"));
+  EXPECT_EQ(umaIdx, 1);
+  EXPECT_EQ(graphOffsetDays, 0);
+  EXPECT_FALSE(w.Picture1->model().items().empty());
+  EXPECT_EQ(w.gridGraph->model().TextMatrix(2, 3), QStringLiteral("ウマ01"));
+  // The emphasis selectors stand 100 twips apart under the horse list.
+  const AA_mainLayout::Places& p = w.places();
+  EXPECT_EQ(p.cmbGraphStress[0].top, p.gridGraph.top + p.gridGraph.height + 100);
+  EXPECT_EQ(p.cmbGraphStress[1].top, p.cmbGraphStress[0].top + p.cmbGraphStress[0].height + 100);
+  EXPECT_EQ(p.cmbGraphStress[0].left, p.gridGraph.left);
+  EXPECT_EQ(p.cmbGraphStress[1].width, p.gridGraph.width);
+  EXPECT_EQ(w.cmbGraphStress[1]->y(), ui::toPixels(p.cmbGraphStress[1].top));
+  EXPECT_TRUE(host->shown.empty());
+}
+
+TEST_F(Load, AStaleTrackFileShowsTheNoticeAfterTheLoad) {
+  AA_main& w = storedRace(40);
+  selectRace(w);
+  w.cmdReadCyoku->click();
+  auto* notice = w.findChild<frmNoticeFile*>();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisible());
+}
+
+TEST_F(Load, BodyWeightsReloadTheRaceAlsoWithoutQuickData) {
+  AA_main& w = storedRace();
+  selectRace(w);
+  w.cmdReadCyoku->click();
+  QStringList fetched;
+  ui::routines().dbPrompt = [&](const QString& mode, const QString& key) { fetched << mode + QLatin1Char(' ') + key; };
+  umaCount = 0;  // a reload sets it again
+  w.tbMenuMove_ButtonClick(QStringLiteral("Taizyu"));
+  EXPECT_EQ(fetched, QStringList{QStringLiteral("ukpRA ") + kToday.toString(QStringLiteral("yyyyMMdd"))});
+  EXPECT_EQ(umaCount, 4);
+}
