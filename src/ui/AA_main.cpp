@@ -26,6 +26,7 @@
 #include "platform/ErrorTrap.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
+#include "race/AE_drawGraph.h"
 #include "race/ZA_public.h"
 #include "store/DataDBSetup.h"
 #include "ui/AD_drawGraph.h"
@@ -196,6 +197,8 @@ AA_main::AA_main(QWidget* parent) : QMainWindow(parent) {
   surfaces.hideDetail = [this] { gridDetail->hide(); };
   link_ = std::make_unique<MainWindowLink>(*this);
   setMainWindow(link_.get());
+  // The progress window of race loads and other long work, owned by this window.
+  (new AE_drawGraph(this))->install();
 
   Form_Load();
 }

@@ -9,6 +9,8 @@
 
 #include "RaceTestSupport.h"
 #include "UiFixtures.h"
+#include "platform/Progress.h"
+#include "race/AE_drawGraph.h"
 #include "race/frmKaisai.h"
 #include "ui/GridWidget.h"
 #include "ui/Paint.h"
@@ -60,6 +62,12 @@ TEST_F(Load, TheDirectReadLoadsTheSelectedRaceIntoThePastPerformanceTable) {
   EXPECT_EQ(w.MSFlexGrid3->model().TextMatrix(1, 2), QStringLiteral("ウマ01"));
   EXPECT_TRUE(w.MSFlexGrid3->model().TextMatrix(0, 7).startsWith(QStringLiteral("東京 ")));
   EXPECT_FALSE(w.findChild<frmNoticeFile*>());
+  // The load reported to the window's progress window, hidden again now.
+  auto* progressWindow = w.findChild<AE_drawGraph*>();
+  ASSERT_NE(progressWindow, nullptr);
+  EXPECT_EQ(&progress::sink(), &progressWindow->sink());
+  EXPECT_EQ(progressWindow->sink().max(), 4 * 9 + 3);
+  EXPECT_FALSE(progressWindow->isVisible());
 }
 
 TEST_F(Load, TheRacePickerFillsTheSelectorsAndLoads) {
