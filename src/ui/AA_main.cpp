@@ -70,6 +70,9 @@ const std::pair<const char16_t*, const char16_t*> kTabs[7] = {{u"Print", u"馬�
                                                               {u"Taisen", u"対戦表"},
                                                               {u"Yosou", u"予想・適性"}};
 
+// The race selectors' design texts, which the loader takes for no choice.
+const char16_t* const kSelectorTexts[6] = {u"場選択", u"年", u"回", u"日", u"RaceNo", u"出馬表"};
+
 QString text(const char16_t* s) { return QString::fromUtf16(s); }
 
 // The Japanese Windows fonts of the form design are shown in the program's
@@ -244,13 +247,12 @@ void AA_main::buildToolbars() {
 
 void AA_main::buildSelectors() {
   QWidget* c = centralWidget();
-  static const char16_t* const designTexts[6] = {u"場選択", u"年", u"回", u"日", u"RaceNo", u"出馬表"};
   const QRect designPlaces[6] = {pixels(2325, 645, 930, 315), pixels(120, 645, 975, 315),
                                  pixels(1440, 645, 615, 315), pixels(3270, 645, 615, 315),
                                  pixels(4170, 645, 615, 315), pixels(5055, 660, 1080, 300)};
   for (int i = 0; i < 6; ++i) {
     QComboBox* combo = newCombo(c, QStringLiteral("Combo1_%1").arg(i));
-    combo->setEditText(text(designTexts[i]));
+    combo->setEditText(text(kSelectorTexts[i]));
     combo->setGeometry(designPlaces[i]);
     if (i < 5) combo->setFont(designFont(9.75, true));
     // The design's boxes are narrow: a slim arrow leaves the text its room.
@@ -473,8 +475,7 @@ void AA_main::fillSelectors() {
   for (int i = 1; i <= 12; ++i) Combo1[4]->addItem(vb::Format(i, u"00"));
   Combo1[5]->addItems({QStringLiteral("出馬表"), QStringLiteral("特別登録")});
   // Filling a list selects its first item; the boxes show their design texts.
-  static const char16_t* const designTexts[6] = {u"場選択", u"年", u"回", u"日", u"RaceNo", u"出馬表"};
-  for (int i = 0; i < 6; ++i) Combo1[size_t(i)]->setEditText(text(designTexts[i]));
+  for (int i = 0; i < 6; ++i) Combo1[size_t(i)]->setEditText(text(kSelectorTexts[i]));
   Combo1[1]->setEditText(yearItems(QDate::currentDate()).at(1));
 }
 
