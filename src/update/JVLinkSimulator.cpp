@@ -94,17 +94,29 @@ std::optional<std::int32_t> JVLinkSimulator::scripted(Call call) {
   return result;
 }
 
+namespace {
+
+// The size and time-stamp queries come with every record; they are left out.
+bool listed(JVLinkEngine::Call call) {
+  using Call = JVLinkEngine::Call;
+  return call != Call::FileSize && call != Call::FileTimeStamp && call != Call::Status && call != Call::TotalSize;
+}
+
+QString line(const JVLinkSimulator::Entry& e) {
+  return JVLinkEngine::callName(e.call) + u'(' + e.arguments + QStringLiteral(")=") + QString::number(e.result);
+}
+
+}  // namespace
+
 void JVLinkSimulator::called(Call call, const QString& arguments, std::int32_t result) {
   log_.push_back({call, arguments, result});
+  if (journal && listed(call)) *journal << line(log_.back());
 }
 
 QStringList JVLinkSimulator::calls() const {
   QStringList lines;
   for (const Entry& e : log_) {
-    if (e.call == Call::FileSize || e.call == Call::FileTimeStamp || e.call == Call::Status ||
-        e.call == Call::TotalSize)
-      continue;
-    lines << callName(e.call) + u'(' + e.arguments + QStringLiteral(")=") + QString::number(e.result);
+    if (listed(e.call)) lines << line(e);
   }
   return lines;
 }

@@ -34,6 +34,10 @@ class JVLinkSimulator : public JVLinkEngine {
 
   JVLinkSimulator();
 
+  // When set, every call is also written here as calls() writes it: for
+  // tests that reach the control only through the program's factory.
+  QStringList* journal = nullptr;
+
   // The version text the control reports (default "0210").
   QString versionText = QStringLiteral("0210");
 

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -58,6 +59,7 @@ struct Journal {
   std::map<QString, int> made;
   // Results of the next Add calls of a kind; true when none is left.
   std::map<QString, std::deque<bool>> addResults;
+  QList<QByteArray> records;  // every record handed to Add, as handed
   QStringList only(const QString& word) const { return events.filter(u' ' + word); }
 };
 
@@ -67,6 +69,7 @@ class FakeImporter : public clsIImport {
   ~FakeImporter() override { journal_.events << name_ + QStringLiteral(" released"); }
   bool Add(QByteArrayView record) override {
     QByteArray text = record.toByteArray();
+    journal_.records << text;
     if (text.endsWith("\r\n")) text.chop(2);
     journal_.events << name_ + QStringLiteral(" add ") + QString::fromLatin1(text);
     auto& results = journal_.addResults[name_.left(2)];
