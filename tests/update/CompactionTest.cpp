@@ -93,7 +93,7 @@ class CompactionTest : public UpdateTest {
     clsCreateMDB maker;
     maker.mConnection.open(path, QString(), db::OpenMode::CreateNew);
     EXPECT_TRUE(maker.callByName("createTable_" + table));
-    if (withIndexes) EXPECT_TRUE(maker.callByName("createIndex_" + table));
+    EXPECT_TRUE(!withIndexes || maker.callByName("createIndex_" + table));
     db::Connection& conn = maker.mConnection;
     QStringList names, marks;
     for (const store::Column& c : t.columns) {
@@ -288,11 +288,7 @@ TEST_F(CompactionTest, TheDownloadCompactsAtAFileSwitchReopensTheImporterAndAnAb
   const QStringList rows = rowsOf(race, "RACE");
   addFile("RACE", "20240102000000", {rec("RA", "1")});
   addFile("RACE", "20240103000000", {rec("RA", "2")});
-  update::DownloadDeps d;
-  d.control = &sim;
-  d.importers = fakeImporters(journal);
-  d.clock = &clock;
-  d.log = log;
+  update::DownloadDeps d = downloadDeps(sim);
   d.optimizeThreshold = 0;
   update::DownloadRun run(std::move(d));
   run.load();
@@ -311,21 +307,12 @@ TEST_F(CompactionTest, TheDownloadCompactsAtAFileSwitchReopensTheImporterAndAnAb
   acting.shown.clear();
   journal = Journal();
   update::JVLinkSimulator second;
-  for (const char* stamp : {"20240104000000", "20240105000000", "20240106000000"}) {
-    update::JVLinkSimulator::StoredFile f;
-    f.spec = "RACE";
-    f.stamp = stamp;
-    f.records = {rec("RA")};
-    second.addFile(f);
-  }
+  for (const char* stamp : {"20240104000000", "20240105000000", "20240106000000"})
+    second.addFile(stored("RACE", stamp, {rec("RA")}));
   db::Connection holder;
   holder.open(race);
   acting.answers = {msgbox::vbAbort};
-  update::DownloadDeps d2;
-  d2.control = &second;
-  d2.importers = fakeImporters(journal);
-  d2.clock = &clock;
-  d2.log = log;
+  update::DownloadDeps d2 = downloadDeps(second);
   d2.optimizeThreshold = 0;
   update::DownloadRun aborted(std::move(d2));
   second.onCall(Call::ReadBytes, 3, [&] {

@@ -46,14 +46,7 @@ class DownloadRunTest : public UpdateTest {
     view.host = &host.get();
   }
 
-  update::DownloadDeps deps() {
-    update::DownloadDeps d;
-    d.control = &sim;
-    d.importers = fakeImporters(journal);
-    d.clock = &clock;
-    d.log = log;
-    return d;
-  }
+  update::DownloadDeps deps() { return downloadDeps(sim); }
   Outcome download(update::DownloadDeps d) {
     run = std::make_unique<DownloadRun>(std::move(d), &view);
     run->load();
@@ -61,18 +54,6 @@ class DownloadRunTest : public UpdateTest {
   }
   Outcome download() { return download(deps()); }
 
-  // A file of stored data with records and script settings.
-  void addStored(const char* spec, const char* stamp, std::vector<QByteArray> records, int pending = 0,
-                 int damageCode = 0, int damageAt = 0) {
-    update::JVLinkSimulator::StoredFile f;
-    f.spec = QString::fromLatin1(spec);
-    f.stamp = QString::fromLatin1(stamp);
-    f.records = std::move(records);
-    f.pendingReads = pending;
-    f.damageCode = damageCode;
-    f.damageAt = damageAt;
-    sim.addFile(std::move(f));
-  }
   QString moskelLastTime() {
     const QRegularExpression re(QStringLiteral("LastTime=(\\d*)"));
     return re.match(QString::fromLatin1(folder.read("Moskel.ini"))).captured(1);
@@ -81,7 +62,7 @@ class DownloadRunTest : public UpdateTest {
 };
 
 TEST_F(DownloadRunTest, OpensTheDataSpecFromTheLastTimeAndShowsTheLastDataDate) {
-  addStored("RACE", "20240102000000", {rec("RA")});
+  addFile("RACE", "20240102000000", {rec("RA")});
   download();
   const QStringList calls = sim.calls();
   ASSERT_GE(calls.size(), 2);
@@ -105,7 +86,7 @@ TEST_F(DownloadRunTest, InitFailureShowsItsMessageAndOpensNothing) {
 }
 
 TEST_F(DownloadRunTest, NothingNewerSaysUpToDateAndLeavesMoskelIniByteIdentical) {
-  addStored("RACE", "20231231000000", {rec("RA")});
+  addFile("RACE", "20231231000000", {rec("RA")});
   const Outcome outcome = download();
   EXPECT_EQ(outcome.kind, Outcome::UpToDate);
   EXPECT_EQ(prompts(), QStringList({"データは最新です。"}));
@@ -150,7 +131,7 @@ TEST_F(DownloadRunTest, ReadCountZeroReadsNothingAndKeepsTheLastTime) {
 }
 
 TEST_F(DownloadRunTest, ATotalSizeBelowOneKilobyteEndsUnread) {
-  addStored("RACE", "20240102000000", {});
+  addFile("RACE", "20240102000000", {});
   const Outcome outcome = download();
   EXPECT_EQ(outcome.kind, Outcome::UpToDate);
   EXPECT_EQ(sim.count(Call::ReadBytes), 0);
@@ -160,9 +141,9 @@ TEST_F(DownloadRunTest, ATotalSizeBelowOneKilobyteEndsUnread) {
 }
 
 TEST_F(DownloadRunTest, ACompleteReadImportsEveryFileAndKeepsTheLastFileTimeStamp) {
-  addStored("RACE", "20240102000000", {rec("UM", "1")});
-  addStored("RACE", "20240103000000", {rec("KS", "2")});
-  addStored("RACE", "20240104000000", {rec("RA", "3"), rec("SE", "4"), rec("SE", "5")});
+  addFile("RACE", "20240102000000", {rec("UM", "1")});
+  addFile("RACE", "20240103000000", {rec("KS", "2")});
+  addFile("RACE", "20240104000000", {rec("RA", "3"), rec("SE", "4"), rec("SE", "5")});
   JournalSettings settings;
   settings.journal = &journal;
   update::DownloadDeps d = deps();
@@ -201,13 +182,8 @@ TEST_F(DownloadRunTest, TheResumeTimeStampSkipsTheFilesItIsGreaterThan) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.resume);
     update::JVLinkSimulator fresh;
-    for (const char* stamp : {"20240102000000", "20240103000000", "20240104000000"}) {
-      update::JVLinkSimulator::StoredFile f;
-      f.spec = "RACE";
-      f.stamp = stamp;
-      f.records = {rec("RA", QByteArray::number(fresh.storedCount() + 1))};
-      fresh.addFile(f);
-    }
+    for (const char* stamp : {"20240102000000", "20240103000000", "20240104000000"})
+      fresh.addFile(stored("RACE", stamp, {rec("RA", QByteArray::number(fresh.storedCount() + 1))}));
     theApp().R_SetupCancelLastTime(QString::fromLatin1(c.resume));
     AE_iniPara::lastTime = QStringLiteral("20240101000000");
     journal = Journal();
@@ -226,8 +202,8 @@ TEST_F(DownloadRunTest, TheResumeTimeStampSkipsTheFilesItIsGreaterThan) {
 }
 
 TEST_F(DownloadRunTest, ASkippedFileShowsTheResumeStatus) {
-  addStored("RACE", "20240102000000", {rec("RA")});
-  addStored("RACE", "20240103000000", {rec("RA")});
+  addFile("RACE", "20240102000000", {rec("RA")});
+  addFile("RACE", "20240103000000", {rec("RA")});
   theApp().R_SetupCancelLastTime("20240102000001");
   QString status;
   sim.onCall(Call::ReadBytes, 2, [&] { status = run->shown().type; });
@@ -236,7 +212,7 @@ TEST_F(DownloadRunTest, ASkippedFileShowsTheResumeStatus) {
 }
 
 TEST_F(DownloadRunTest, AlternatingKindsCloseOneImporterAndOpenTheOther) {
-  addStored("RACE", "20240102000000", {rec("RA", "1"), rec("SE", "2"), rec("RA", "3"), rec("SE", "4")});
+  addFile("RACE", "20240102000000", {rec("RA", "1"), rec("SE", "2"), rec("RA", "3"), rec("SE", "4")});
   download();
   EXPECT_EQ(journal.events.mid(0, 12),
             QStringList({"RA#1 open", "RA#1 add RA1", "RA#1 close", "SE#1 open", "SE#1 add SE2", "SE#1 close",
@@ -249,7 +225,7 @@ TEST_F(DownloadRunTest, AlternatingKindsCloseOneImporterAndOpenTheOther) {
 }
 
 TEST_F(DownloadRunTest, OddsKindsShareTheOddsStoreImporter) {
-  addStored("RACE", "20240102000000", {rec("H1", "1"), rec("H6", "2"), rec("O6", "3")});
+  addFile("RACE", "20240102000000", {rec("H1", "1"), rec("H6", "2"), rec("O6", "3")});
   download();
   EXPECT_EQ(adds(), QStringList({"H1#1 add H11", "H1#1 add H62", "H1#1 add O63"}));
   EXPECT_EQ(journal.made["H1"], 1);
@@ -258,8 +234,8 @@ TEST_F(DownloadRunTest, OddsKindsShareTheOddsStoreImporter) {
 TEST_F(DownloadRunTest, RecordsOfAnUnlistedKindAreDroppedAndTheRestOfTheFileIsImported) {
   // The whole file used to be skipped at such a kind, losing the listed
   // records behind it once the last download time moved on.
-  addStored("RACE", "20240102000000", {rec("ZZ", "1"), rec("ZZ", "2"), rec("RA", "3")});
-  addStored("RACE", "20240103000000", {rec("SE", "4")});
+  addFile("RACE", "20240102000000", {rec("ZZ", "1"), rec("ZZ", "2"), rec("RA", "3")});
+  addFile("RACE", "20240103000000", {rec("SE", "4")});
   download();
   EXPECT_EQ(adds(), QStringList({"RA#1 add RA3", "SE#1 add SE4"}));
   EXPECT_EQ(journal.made.count("ZZ"), 0u);
@@ -269,7 +245,7 @@ TEST_F(DownloadRunTest, RecordsOfAnUnlistedKindAreDroppedAndTheRestOfTheFileIsIm
 }
 
 TEST_F(DownloadRunTest, TenDownloadWaitsLogDownloadingOnce) {
-  addStored("RACE", "20240102000000", {rec("RA")}, 10);
+  addFile("RACE", "20240102000000", {rec("RA")}, 10);
   QString status;
   sim.onCall(Call::ReadBytes, 5, [&] {
     run->refresh();
@@ -292,11 +268,7 @@ TEST_F(DownloadRunTest, ReadErrorsShowTheirMessageAndEndAsFailures) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     update::JVLinkSimulator fresh;
-    update::JVLinkSimulator::StoredFile f;
-    f.spec = "RACE";
-    f.stamp = "20240102000000";
-    f.records = {rec("RA"), rec("RA")};
-    fresh.addFile(f);
+    fresh.addFile(stored("RACE", "20240102000000", {rec("RA"), rec("RA")}));
     fresh.script(Call::ReadBytes, {std::nullopt, c.code});
     host->shown.clear();
     logLines.clear();
@@ -316,7 +288,7 @@ TEST_F(DownloadRunTest, ReadErrorsShowTheirMessageAndEndAsFailures) {
 }
 
 TEST_F(DownloadRunTest, UnknownReadCodesAreLoggedAndReadAgain) {
-  addStored("RACE", "20240102000000", {rec("RA")});
+  addFile("RACE", "20240102000000", {rec("RA")});
   sim.script(Call::ReadBytes, {-9});
   EXPECT_EQ(download().kind, Outcome::Completed);
   EXPECT_NE(logIndex("不明なリターンコード-9"), -1);
@@ -324,9 +296,9 @@ TEST_F(DownloadRunTest, UnknownReadCodesAreLoggedAndReadAgain) {
 }
 
 TEST_F(DownloadRunTest, ADamagedFileIsDeletedAndTheReadOpenedAgainWithOption4) {
-  addStored("RACE", "20240102000000", {rec("RA", "1"), rec("RA", "2")});
-  addStored("RACE", "20240103000000", {rec("SE", "3"), rec("SE", "4")}, 0, -402, 1);
-  addStored("RACE", "20240104000000", {rec("UM", "5")});
+  addFile("RACE", "20240102000000", {rec("RA", "1"), rec("RA", "2")});
+  addFile("RACE", "20240103000000", {rec("SE", "3"), rec("SE", "4")}, 0, -402, 1);
+  addFile("RACE", "20240104000000", {rec("UM", "5")});
   QString allAfterReopen;
   // Read 5 is the damage; read 6 is the first after the new open.
   sim.onCall(Call::ReadBytes, 6, [&] {
@@ -362,12 +334,7 @@ TEST_F(DownloadRunTest, TheReopenOptionFollowsJVDLastTime) {
     SCOPED_TRACE(c.jvdLastTime ? c.jvdLastTime : "missing");
     if (c.jvdLastTime) theApp().R_JVDLastTime(QString::fromLatin1(c.jvdLastTime));
     update::JVLinkSimulator fresh;
-    update::JVLinkSimulator::StoredFile f;
-    f.spec = "RACE";
-    f.stamp = "20240102000000";
-    f.records = {rec("RA")};
-    f.damageCode = -403;
-    fresh.addFile(f);
+    fresh.addFile(stored("RACE", "20240102000000", {rec("RA")}, 0, -403));
     update::DownloadDeps d = deps();
     d.control = &fresh;
     download(std::move(d));
@@ -376,8 +343,8 @@ TEST_F(DownloadRunTest, TheReopenOptionFollowsJVDLastTime) {
 }
 
 TEST_F(DownloadRunTest, AFailedDeleteAsksAbortRetryIgnore) {
-  addStored("RACE", "20240102000000", {rec("RA")}, 0, -402, 0);
-  addStored("RACE", "20240103000000", {rec("SE")});
+  addFile("RACE", "20240102000000", {rec("RA")}, 0, -402, 0);
+  addFile("RACE", "20240103000000", {rec("SE")});
   sim.script(Call::FileDelete, {-1, -1});
   host->answers = {msgbox::vbRetry, msgbox::vbIgnore};
   EXPECT_EQ(download().kind, Outcome::Completed);
@@ -391,7 +358,7 @@ TEST_F(DownloadRunTest, AFailedDeleteAsksAbortRetryIgnore) {
 }
 
 TEST_F(DownloadRunTest, AbortAtAFailedDeleteEndsTheRunAsCancelled) {
-  addStored("RACE", "20240102000000", {rec("RA")}, 0, -402, 0);
+  addFile("RACE", "20240102000000", {rec("RA")}, 0, -402, 0);
   sim.script(Call::FileDelete, {-1});
   host->answers = {msgbox::vbAbort};
   const Outcome outcome = download();
@@ -404,7 +371,7 @@ TEST_F(DownloadRunTest, AbortAtAFailedDeleteEndsTheRunAsCancelled) {
 }
 
 TEST_F(DownloadRunTest, AFailedAddAsksAbortRetryIgnoreAndAbortStopsBeforeTheNextRead) {
-  addStored("RACE", "20240102000000", {rec("RA", "1"), rec("RA", "2"), rec("RA", "3")});
+  addFile("RACE", "20240102000000", {rec("RA", "1"), rec("RA", "2"), rec("RA", "3")});
   journal.addResults["RA"] = {false, false, true, false};
   host->answers = {msgbox::vbRetry, msgbox::vbIgnore, msgbox::vbAbort};
   const Outcome outcome = download();
@@ -424,7 +391,7 @@ TEST_F(DownloadRunTest, AFailedAddAsksAbortRetryIgnoreAndAbortStopsBeforeTheNext
 }
 
 TEST_F(DownloadRunTest, TheCancelButtonAsksAndYesStopsBeforeTheNextRead) {
-  addStored("RACE", "20240102000000", {rec("RA", "1"), rec("RA", "2"), rec("RA", "3"), rec("RA", "4")});
+  addFile("RACE", "20240102000000", {rec("RA", "1"), rec("RA", "2"), rec("RA", "3"), rec("RA", "4")});
   sim.onCall(Call::ReadBytes, 2, [&] { run->cmdCancel_Click(); });
   sim.onCall(Call::ReadBytes, 3, [&] { run->closeRequest(); });
   host->answers = {msgbox::vbNo, msgbox::vbYes};
@@ -440,7 +407,7 @@ TEST_F(DownloadRunTest, TheCancelButtonAsksAndYesStopsBeforeTheNextRead) {
 }
 
 TEST_F(DownloadRunTest, TraceLinesOfEachKindAndOfTheWholeRun) {
-  addStored("RACE", "20240102000000", {rec("RA"), rec("RA"), rec("SE")});
+  addFile("RACE", "20240102000000", {rec("RA"), rec("RA"), rec("SE")});
   download();
   const int change = logIndex("レコード種別が RA から SEに変わりました");
   ASSERT_NE(change, -1);
@@ -464,7 +431,7 @@ TEST_F(DownloadRunTest, TraceLinesOfEachKindAndOfTheWholeRun) {
 
 TEST_F(DownloadRunTest, NoSpeedLineWhenNoTimePassed) {
   clock.timerStep = 0;
-  addStored("RACE", "20240102000000", {rec("RA")});
+  addFile("RACE", "20240102000000", {rec("RA")});
   download();
   EXPECT_NE(logIndex("\tRA読み込み時間:0秒"), -1);
   EXPECT_NE(logIndex("\t全体読み込み時間:0秒"), -1);
@@ -473,8 +440,8 @@ TEST_F(DownloadRunTest, NoSpeedLineWhenNoTimePassed) {
 }
 
 TEST_F(DownloadRunTest, AFileSwitchClosesTheImporterChecksItsFilesAndOpensItAgain) {
-  addStored("RACE", "20240102000000", {rec("RA")});
-  addStored("RACE", "20240103000000", {rec("RA")});
+  addFile("RACE", "20240102000000", {rec("RA")});
+  addFile("RACE", "20240103000000", {rec("RA")});
   download();
   const int at = logIndex("ファイル切り替わりRACE_20240102000000.jvd");
   ASSERT_NE(at, -1);

@@ -14,22 +14,6 @@ using update::FolderJVLink;
 
 namespace {
 
-QStringList readAll(update::JVLink& link, int limit = 50) {
-  QStringList out;
-  QByteArray buffer;
-  QString name;
-  for (int i = 0; i < limit; ++i) {
-    const int rc = link.readBytes(buffer, update::JVLink::kReadBufferSize, name);
-    if (rc > 0) {
-      out << QString::fromLatin1(buffer.toHex(' ')) + u'@' + name;
-      continue;
-    }
-    out << QString::number(rc);
-    if (rc == 0 || rc < -3) break;
-  }
-  return out;
-}
-
 QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ')); }
 
 }  // namespace
@@ -71,8 +55,8 @@ TEST_F(FolderSourceTest, ServesTheStoredFilesOfItsNamesInTimeStampOrder) {
   EXPECT_EQ(readCount, 2);
   EXPECT_EQ(last, "20240103000000");
   EXPECT_EQ(link.m_TotalReadFilesize(), 1);
-  EXPECT_EQ(readAll(link), QStringList({hex(tk) + "@TOKU_20240102000000_day-1.JVD", "-1",
-                                        hex(ra) + "@RACE_20240103000000.jvd", "-1", "0"}));
+  EXPECT_EQ(readAll(link, true), QStringList({hex(tk) + "@TOKU_20240102000000_day-1.JVD", "-1",
+                                              hex(ra) + "@RACE_20240103000000.jvd", "-1", "0"}));
   link.JVClose();
   ASSERT_EQ(open("RACE"), 0);
   // Everything else in the folder is named once in the trace log, however often it is looked at.
@@ -91,8 +75,8 @@ TEST_F(FolderSourceTest, ServesRealTimeFilesOfASpecAndKeyInNameOrder) {
   ASSERT_EQ(link.JVInit("sid"), 0);
   EXPECT_EQ(link.JVRTOpen("0B13", "20240105"), -1);
   ASSERT_EQ(link.JVRTOpen("0B12", "20240105"), 0);
-  EXPECT_EQ(readAll(link), QStringList({hex(rec("RA", "a")) + "@0B12_20240105.jvd", "-1",
-                                        hex(rec("SE", "b")) + "@0B12_20240105_2.jvd", "-1", "0"}));
+  EXPECT_EQ(readAll(link, true), QStringList({hex(rec("RA", "a")) + "@0B12_20240105.jvd", "-1",
+                                              hex(rec("SE", "b")) + "@0B12_20240105_2.jvd", "-1", "0"}));
 }
 
 TEST_F(FolderSourceTest, BadContentIsServedAsItStandsWithOneTraceLine) {
@@ -139,9 +123,9 @@ TEST_F(FolderSourceTest, BadContentIsServedAsItStandsWithOneTraceLine) {
     for (const QString& h : c.records) expected << h + u'@' + QString::fromLatin1(c.name);
     expected << "-1"
              << "0";
-    EXPECT_EQ(readAll(source), expected);
+    EXPECT_EQ(readAll(source, true), expected);
     const QString line = QString::fromUtf8(c.traced) + ": " + dir.path() + "/" + c.name;
-    if (*c.traced) EXPECT_EQ(trace().count(line), 1) << line.toStdString();
+    EXPECT_EQ(trace().count(line), *c.traced ? 1 : 0) << line.toStdString();
   }
   EXPECT_EQ(FolderJVLink::firstNonCp932("\x82\xA0\xB1\x81\x7F", 5), 3);
   EXPECT_EQ(FolderJVLink::firstNonCp932("abcdefgh\x82\xA0\xB1", 11), -1);
@@ -151,7 +135,7 @@ TEST_F(FolderSourceTest, ARecordLongerThanTheReadBufferIsADamagedFile) {
   put("RACE_20240102000000.jvd", rec("RA") + QByteArray(update::JVLink::kReadBufferSize + 1, 'x'));
   ASSERT_EQ(link.JVInit("sid"), 0);
   ASSERT_EQ(open("RACE"), 0);
-  EXPECT_EQ(readAll(link), QStringList({hex(rec("RA")) + "@RACE_20240102000000.jvd", "-403"}));
+  EXPECT_EQ(readAll(link, true), QStringList({hex(rec("RA")) + "@RACE_20240102000000.jvd", "-403"}));
   EXPECT_TRUE(trace().contains("レコードが長すぎます(2件目)"));
 }
 
@@ -161,7 +145,7 @@ TEST_F(FolderSourceTest, AFileThatCannotBeReadIsDamagedAndItsDeleteOnlyLeavesItO
   ASSERT_EQ(link.JVInit("sid"), 0);
   ASSERT_EQ(open("RACE"), 0);
   ASSERT_TRUE(QFile::remove(data.path() + "/RACE_20240102000000.jvd"));
-  EXPECT_EQ(readAll(link), QStringList({"-402"}));
+  EXPECT_EQ(readAll(link, true), QStringList({"-402"}));
   EXPECT_TRUE(trace().contains("データファイルを読み込めません: " + data.path() + "/RACE_20240102000000.jvd"));
 
   put("RACE_20240102000000.jvd", rec("RA", "1"));
@@ -169,7 +153,7 @@ TEST_F(FolderSourceTest, AFileThatCannotBeReadIsDamagedAndItsDeleteOnlyLeavesItO
   EXPECT_TRUE(QFile::exists(data.path() + "/RACE_20240102000000.jvd"));
   link.JVClose();
   ASSERT_EQ(open("RACE", "20240101000000", 4), 0);
-  EXPECT_EQ(readAll(link), QStringList({hex(rec("RA", "2")) + "@RACE_20240103000000.jvd", "-1", "0"}));
+  EXPECT_EQ(readAll(link, true), QStringList({hex(rec("RA", "2")) + "@RACE_20240103000000.jvd", "-1", "0"}));
 }
 
 TEST_F(FolderSourceTest, AFolderThatIsGoneFailsAtInitAndOpen) {

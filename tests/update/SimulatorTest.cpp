@@ -20,23 +20,6 @@ Opened open(JVLinkSimulator& sim, const QString& spec, const QString& from, int 
   return o;
 }
 
-// Every read up to the first 0 or error, as "record text" or the code.
-QStringList readAll(JVLinkSimulator& sim, int limit = 100) {
-  QStringList out;
-  QByteArray buffer;
-  QString name;
-  for (int i = 0; i < limit; ++i) {
-    const int rc = sim.readBytes(buffer, update::JVLink::kReadBufferSize, name);
-    if (rc > 0) {
-      out << QString::fromLatin1(buffer.chopped(2)) + u'@' + name;
-      continue;
-    }
-    out << QString::number(rc);
-    if (rc == 0 || rc < -3) break;
-  }
-  return out;
-}
-
 }  // namespace
 
 class SimulatorTest : public UpdateTest {};
@@ -121,12 +104,7 @@ TEST_F(SimulatorTest, SkipPassesOverTheRestOfTheFileWithoutMinusOne) {
 }
 
 TEST_F(SimulatorTest, PendingDownloadsGiveMinusThreeAndMoveTheStatusPerCall) {
-  update::JVLinkSimulator::StoredFile f;
-  f.spec = "RACE";
-  f.stamp = "20240102000000";
-  f.records = {rec("RA")};
-  f.pendingReads = 3;
-  sim.addFile(f);
+  addFile("RACE", "20240102000000", {rec("RA")}, 3);
   addFile("RACE", "20240103000000", {rec("SE")});
   ASSERT_EQ(sim.JVInit("sid"), 0);
   const Opened o = open(sim, "RACE", "20240101000000");
@@ -143,13 +121,7 @@ TEST_F(SimulatorTest, PendingDownloadsGiveMinusThreeAndMoveTheStatusPerCall) {
 }
 
 TEST_F(SimulatorTest, ADamagedFileReportsItsCodeUntilDeletedAndIsLeftOutOfLaterOpens) {
-  update::JVLinkSimulator::StoredFile f;
-  f.spec = "RACE";
-  f.stamp = "20240102000000";
-  f.records = {rec("RA", "1"), rec("RA", "2")};
-  f.damageCode = -403;
-  f.damageAt = 1;
-  sim.addFile(f);
+  addFile("RACE", "20240102000000", {rec("RA", "1"), rec("RA", "2")}, 0, -403, 1);
   addFile("RACE", "20240103000000", {rec("SE")});
   ASSERT_EQ(sim.JVInit("sid"), 0);
   ASSERT_EQ(open(sim, "RACE", "20240101000000").rc, 0);

@@ -19,6 +19,7 @@
 #include "importers/clsIImport.h"
 #include "platform/MsgBox.h"
 #include "support/AppFolder.h"
+#include "update/DownloadRun.h"
 #include "update/JVLinkSimulator.h"
 #include "update/RunSupport.h"
 
@@ -28,6 +29,37 @@ using Call = update::JVLinkEngine::Call;
 
 // A record of a kind with a payload, ending in CR LF.
 inline QByteArray rec(const char* kind, const QByteArray& payload = "7") { return QByteArray(kind) + payload + "\r\n"; }
+
+// A stored file for the simulator.
+inline update::JVLinkSimulator::StoredFile stored(const char* spec, const char* stamp, std::vector<QByteArray> records,
+                                                  int pendingReads = 0, int damageCode = 0, int damageAt = 0) {
+  update::JVLinkSimulator::StoredFile f;
+  f.spec = QString::fromLatin1(spec);
+  f.stamp = QString::fromLatin1(stamp);
+  f.records = std::move(records);
+  f.pendingReads = pendingReads;
+  f.damageCode = damageCode;
+  f.damageAt = damageAt;
+  return f;
+}
+
+// Every read up to the first 0 or ending code: each record as its text (or
+// its bytes in hex) and its file name, each other result as its code.
+inline QStringList readAll(update::JVLink& link, bool hex = false, int limit = 100) {
+  QStringList out;
+  QByteArray buffer;
+  QString name;
+  for (int i = 0; i < limit; ++i) {
+    const int rc = link.readBytes(buffer, update::JVLink::kReadBufferSize, name);
+    if (rc > 0) {
+      out << (hex ? QString::fromLatin1(buffer.toHex(' ')) : QString::fromLatin1(buffer.chopped(2))) + u'@' + name;
+      continue;
+    }
+    out << QString::number(rc);
+    if (rc == 0 || rc < -3) break;
+  }
+  return out;
+}
 
 class FakeClock : public update::Clock {
  public:
@@ -138,12 +170,18 @@ class UpdateTest : public ::testing::Test {
     return lines;
   }
 
-  void addFile(const char* spec, const char* stamp, std::vector<QByteArray> records) {
-    update::JVLinkSimulator::StoredFile f;
-    f.spec = QString::fromLatin1(spec);
-    f.stamp = QString::fromLatin1(stamp);
-    f.records = std::move(records);
-    sim.addFile(std::move(f));
+  void addFile(const char* spec, const char* stamp, std::vector<QByteArray> records, int pendingReads = 0,
+               int damageCode = 0, int damageAt = 0) {
+    sim.addFile(stored(spec, stamp, std::move(records), pendingReads, damageCode, damageAt));
+  }
+  // A download run's dependencies over `control`, the fakes and this log.
+  update::DownloadDeps downloadDeps(update::JVLink& control) {
+    update::DownloadDeps d;
+    d.control = &control;
+    d.importers = fakeImporters(journal);
+    d.clock = &clock;
+    d.log = log;
+    return d;
   }
 };
 
