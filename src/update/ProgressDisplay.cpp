@@ -8,9 +8,10 @@
 namespace update {
 
 QString longTime(double seconds) {
-  // A negative remaining time (more files done than announced) shows as 0.
-  const qint64 ms = std::llround(std::max(0.0, seconds) * 1000.0) % (24LL * 3600 * 1000);
-  return vb::Format(QDateTime(QDate(1899, 12, 30), QTime(0, 0).addMSecs(static_cast<int>(ms))), u"Long Time");
+  // To the nearest second, as a time of day shows it; a negative remaining
+  // time (more files done than announced) shows as 0.
+  const qint64 s = std::llround(std::max(0.0, seconds)) % (24LL * 3600);
+  return vb::Format(QDateTime(QDate(1899, 12, 30), QTime(0, 0).addSecs(static_cast<int>(s))), u"Long Time");
 }
 
 ProgressEffects refreshProgress(const ProgressInput& in, ProgressShown& shown) {

@@ -13,7 +13,7 @@ namespace update {
 frmDBPrompt::frmDBPrompt(std::unique_ptr<JVLink> control, QuickDataDeps deps, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       axJVLink(std::move(control)) {
-  deps.control = axJVLink.get();
+  if (axJVLink) deps.control = axJVLink.get();
   run_ = std::make_unique<QuickDataRun>(std::move(deps), this);
   setWindowTitle(QStringLiteral("速報データ取得中"));
   setFixedSize(3825 / 15, 1395 / 15);

@@ -19,6 +19,8 @@ class frmDBPrompt : public QDialog, public QuickDataView {
   Q_OBJECT
 
  public:
+  // `control` is the window's own data-service control; without one the
+  // run uses deps.control.
   frmDBPrompt(std::unique_ptr<JVLink> control, QuickDataDeps deps = {}, QWidget* parent = nullptr);
   ~frmDBPrompt() override;
 
@@ -42,9 +44,11 @@ class frmDBPrompt : public QDialog, public QuickDataView {
   void setBusy(bool on) override;
   void yield() override;
 
+  // Escape asks like the close box does.
+  void reject() override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void reject() override;
 
  private:
   std::unique_ptr<JVLink> axJVLink;

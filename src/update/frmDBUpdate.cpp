@@ -28,7 +28,7 @@ void showBar(QProgressBar* bar, const Bar& b) {
 frmDBUpdate::frmDBUpdate(std::unique_ptr<JVLink> control, DownloadDeps deps, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       axJVLink(std::move(control)) {
-  deps.control = axJVLink.get();
+  if (axJVLink) deps.control = axJVLink.get();
   run_ = std::make_unique<DownloadRun>(std::move(deps), this);
   buildControls();
   tmrStartTrigger.setSingleShot(true);

@@ -21,8 +21,8 @@ class frmDBUpdate : public QDialog, public DownloadView {
   Q_OBJECT
 
  public:
-  // `control` is the window's own data-service control; deps.control is set
-  // to it.
+  // `control` is the window's own data-service control; without one the
+  // run uses deps.control.
   frmDBUpdate(std::unique_ptr<JVLink> control, DownloadDeps deps = {}, QWidget* parent = nullptr);
   ~frmDBUpdate() override;
 
@@ -60,10 +60,11 @@ class frmDBUpdate : public QDialog, public DownloadView {
   void hideWindow() override;
   void yield() override;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
   // Escape asks like the close box does.
   void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void buildControls();
