@@ -7,7 +7,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   basMain::setApplicationFont();
   update::registerRuns();
-  if (!basMain::Main()) return 0;
+  if (!basMain::Main()) return basMain::endStatus();
   const int rc = QApplication::exec();
   basMain::shutdown();
   return rc;
