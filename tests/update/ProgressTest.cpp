@@ -1,10 +1,9 @@
 // The progress display of the download: one refresh computed from the run's
 // counts, and the window showing it.
-#include "UpdateFixture.h"
-
 #include <QLabel>
 #include <QProgressBar>
 
+#include "UpdateFixture.h"
 #include "update/ProgressDisplay.h"
 #include "update/frmDBUpdate.h"
 
@@ -86,8 +85,7 @@ TEST(ProgressDisplay, EdgesOfARefresh) {
          s.down.value = 5;
        },
        [](const ProgressShown& s, const update::ProgressEffects&) { EXPECT_EQ(s.down.value, 5); }},
-      {"no total size asks for the message",
-       [](ProgressInput& in, ProgressShown&) { in.totalSizeKB = 0; },
+      {"no total size asks for the message", [](ProgressInput& in, ProgressShown&) { in.totalSizeKB = 0; },
        [](const ProgressShown& s, const update::ProgressEffects& e) {
          EXPECT_TRUE(e.sizeMessage);
          EXPECT_TRUE(s.percentAll.isEmpty());
@@ -98,8 +96,7 @@ TEST(ProgressDisplay, EdgesOfARefresh) {
          EXPECT_EQ(s.percentAll, "200.0 %  3/10");
          EXPECT_EQ(s.all.value, 100);
        }},
-      {"the overall bar rounds halves to even",
-       [](ProgressInput& in, ProgressShown&) { in.bytesRead = 2.5 * 1024; },
+      {"the overall bar rounds halves to even", [](ProgressInput& in, ProgressShown&) { in.bytesRead = 2.5 * 1024; },
        [](const ProgressShown& s, const update::ProgressEffects&) { EXPECT_EQ(s.all.value, 2); }},
       {"file bytes past their bar show 99.9 % and are logged",
        [](ProgressInput& in, ProgressShown& s) {
@@ -111,11 +108,9 @@ TEST(ProgressDisplay, EdgesOfARefresh) {
          EXPECT_EQ(s.part.value, 900);
          EXPECT_EQ(e.logLine, "900,1001");
        }},
-      {"no file done yet: no remaining time",
-       [](ProgressInput& in, ProgressShown&) { in.filesDone = 0; },
+      {"no file done yet: no remaining time", [](ProgressInput& in, ProgressShown&) { in.filesDone = 0; },
        [](const ProgressShown& s, const update::ProgressEffects&) { EXPECT_TRUE(s.finish.isEmpty()); }},
-      {"more files done than announced: no negative time",
-       [](ProgressInput& in, ProgressShown&) { in.filesDone = 12; },
+      {"more files done than announced: no negative time", [](ProgressInput& in, ProgressShown&) { in.filesDone = 12; },
        [](const ProgressShown& s, const update::ProgressEffects&) { EXPECT_EQ(s.finish, "0:00:00"); }},
   };
   for (const auto& c : cases) {
@@ -147,9 +142,9 @@ TEST_F(ProgressWindowTest, TheWindowShowsWhatARefreshComputes) {
   QStringList seen;
   sim.onCall(Call::ReadBytes, 3, [&] {
     form.run().refresh();
-    seen << form.lblPercentAll->text() << form.lblPercentPart->text() << form.lblPass->text()
-         << form.lblFinish->text() << form.lblType->text() << QString::number(form.prgPart->maximum())
-         << QString::number(form.prgPart->value()) << QString::number(form.prgAll->maximum());
+    seen << form.lblPercentAll->text() << form.lblPercentPart->text() << form.lblPass->text() << form.lblFinish->text()
+         << form.lblType->text() << QString::number(form.prgPart->maximum()) << QString::number(form.prgPart->value())
+         << QString::number(form.prgAll->maximum());
   });
   form.showModal();
   ASSERT_EQ(seen.size(), 8);

@@ -1,13 +1,12 @@
 // The two run windows on the offscreen platform: their controls, the start
 // by themselves, the close box that only asks, and the end.
-#include "UpdateFixture.h"
-
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "UpdateFixture.h"
 #include "update/frmDBPrompt.h"
 #include "update/frmDBUpdate.h"
 
