@@ -62,7 +62,7 @@ std::vector<update::JVLinkSimulator::StoredFile> fixture(int races, int runners)
       day.push_back(build("SE", "7", se));
     }
   }
-  return {stored("DIFF", "20240106100000", horses), stored("DIFF", "20240106110000", jockeys),
+  return {stored("TCOV", "20240106100000", horses), stored("RCOV", "20240106110000", jockeys),
           stored("RACE", "20240106120000", day)};
 }
 
@@ -105,8 +105,10 @@ class RealImportTest : public UpdateTest {
     return run.startTick();
   }
   void makeStore() {
-    folder.write("Moskel.ini", "[Van]\r\nLastTime=20240101000000\r\n");
     ASSERT_TRUE(store::createDataDB());
+    QFile ini(ZB_function::getAppPath() + "Moskel.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Van]\r\nLastTime=20240101000000\r\n");
     AE_iniPara::lastTime = QStringLiteral("20240101000000");
   }
 };
