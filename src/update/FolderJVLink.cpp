@@ -36,6 +36,7 @@ bool isFourteenDigits(const QString& s) {
 
 FolderJVLink::FolderJVLink(QString folder) : folder_(std::move(folder)) {
   if (!folder_.isEmpty() && !folder_.endsWith(u'/')) folder_ += u'/';
+  checkingCp932 = true;
 }
 
 QString FolderJVLink::dataFolder() {
@@ -123,57 +124,27 @@ std::vector<JVLinkEngine::ServedFile> FolderJVLink::realTimeFiles(const QString&
   return files;
 }
 
-qsizetype FolderJVLink::firstNonCp932(const char* data, qsizetype size) {
-  const auto* p = reinterpret_cast<const unsigned char*>(data);
-  qsizetype i = 0;
-  while (i < size) {
-    if (i + 8 <= size) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    const unsigned char b = p[i];
-    if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) {
-      ++i;
-      continue;
-    }
-    if (!cp932::isLeadByte(b) || i + 1 >= size) return i;
-    const unsigned char t = p[i + 1];
-    if (t < 0x40 || t == 0x7F || t > 0xFC) return i;
-    i += 2;
-  }
-  return -1;
+bool FolderJVLink::openFile(const ServedFile& file) {
+  file_.close();
+  file_.setFileName(folder_ + file.name);
+  return file_.open(QIODevice::ReadOnly);
 }
 
-bool FolderJVLink::loadFile(const ServedFile& file, QByteArray& bytes) {
-  QFile f(folder_ + file.name);
-  if (!f.open(QIODevice::ReadOnly)) {
-    note(file.name, QStringLiteral("データファイルを読み込めません"));
-    return false;
-  }
-  bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    note(file.name, QStringLiteral("データファイルを読み込めません"));
-    return false;
-  }
-  if (bytes.isEmpty()) note(file.name, QStringLiteral("レコードがありません"));
-  const qsizetype bad = firstNonCp932(bytes.constData(), bytes.size());
-  if (bad >= 0)
-    note(file.name,
-         QStringLiteral("CP932でないバイトがあります(") + QString::number(bad + 1) + QStringLiteral("バイト目)"));
-  return true;
-}
+qint64 FolderJVLink::readFile(char* to, qint64 max) { return file_.read(to, max); }
 
-void FolderJVLink::recordWithoutLineEnd(const ServedFile& file, int index) {
-  note(file.name,
-       QStringLiteral("CR LFで終わらないレコードがあります(") + QString::number(index + 1) + QStringLiteral("件目)"));
-}
-
-void FolderJVLink::recordTooLong(const ServedFile& file, int index) {
-  note(file.name, QStringLiteral("レコードが長すぎます(") + QString::number(index + 1) + QStringLiteral("件目)"));
+void FolderJVLink::noteFile(const ServedFile& file, Note n, qint64 where) {
+  const QString nth = QStringLiteral("(") + QString::number(where + 1);
+  switch (n) {
+    case Note::Unreadable: note(file.name, QStringLiteral("データファイルを読み込めません")); break;
+    case Note::Empty: note(file.name, QStringLiteral("レコードがありません")); break;
+    case Note::NoLineEnd:
+      note(file.name, QStringLiteral("CR LFで終わらないレコードがあります") + nth + QStringLiteral("件目)"));
+      break;
+    case Note::TooLong: note(file.name, QStringLiteral("レコードが長すぎます") + nth + QStringLiteral("件目)")); break;
+    case Note::NotCp932:
+      note(file.name, QStringLiteral("CP932でないバイトがあります") + nth + QStringLiteral("バイト目)"));
+      break;
+  }
 }
 
 }  // namespace update

@@ -15,6 +15,7 @@
 // JVFiledelete never deletes a user's file: it leaves the file out of the
 // later opens of this control, so a damaged file cannot come round again.
 
+#include <QFile>
 #include <QSet>
 
 #include "update/JVLinkEngine.h"
@@ -34,18 +35,15 @@ class FolderJVLink : public JVLinkEngine {
   // The settings dialog: the user picks the folder. True when one was saved.
   static bool chooseDataFolder();
 
-  // The offset of the first byte that cannot stand in CP932 text, or -1.
-  static qsizetype firstNonCp932(const char* data, qsizetype size);
-
  protected:
   bool ready() override;
   QString version() const override { return QStringLiteral("0210"); }
   std::vector<ServedFile> storedFiles() override;
   std::vector<ServedFile> realTimeFiles(const QString& spec, const QString& key) override;
-  bool loadFile(const ServedFile& file, QByteArray& bytes) override;
+  bool openFile(const ServedFile& file) override;
+  qint64 readFile(char* to, qint64 max) override;
   std::int32_t settingsDialog() override;
-  void recordWithoutLineEnd(const ServedFile& file, int index) override;
-  void recordTooLong(const ServedFile& file, int index) override;
+  void noteFile(const ServedFile& file, Note note, qint64 where) override;
 
  private:
   struct Named {
@@ -56,6 +54,7 @@ class FolderJVLink : public JVLinkEngine {
   void note(const QString& name, const QString& text);
 
   QString folder_;
+  QFile file_;           // the file being read
   QSet<QString> noted_;  // files already named in the trace log
 };
 

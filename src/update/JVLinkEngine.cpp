@@ -1,6 +1,7 @@
 #include "update/JVLinkEngine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/Cp932.h"
@@ -123,10 +124,11 @@ std::int32_t JVLinkEngine::openFiles(std::vector<ServedFile> files) {
 void JVLinkEngine::enterFile(std::size_t index) {
   index_ = index;
   loaded_ = false;
-  data_.clear();
-  pos_ = 0;
+  eof_ = false;
+  pos_ = end_ = checked_ = 0;
+  base_ = 0;
   recordIndex_ = 0;
-  lineEndNoted_ = false;
+  noted_ = 0;
   pendingLeft_ = index < files_.size() ? files_[index].pendingReads : 0;
 }
 
@@ -134,37 +136,108 @@ const JVLinkEngine::ServedFile* JVLinkEngine::currentFile() const {
   return open_ && index_ < files_.size() ? &files_[index_] : nullptr;
 }
 
+void JVLinkEngine::note(Note n, qint64 where) {
+  const unsigned bit = 1u << static_cast<unsigned>(n);
+  if (noted_ & bit) return;
+  noted_ |= bit;
+  noteFile(files_[index_], n, where);
+}
+
+qsizetype JVLinkEngine::checkCp932(const char* data, qsizetype size, bool final, qsizetype& bad) {
+  const auto* p = reinterpret_cast<const unsigned char*>(data);
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  bad = -1;
+  qsizetype i = 0;
+  while (i < size) {
+    // Records are mostly digits and blanks: eight bytes at a time up to the
+    // next byte above 0x7F.
+    if (i + 8 <= size) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      const std::uint64_t high = w & kHigh;
+      if (high == 0) {
+        i += 8;
+        continue;
+      }
+      i += std::countr_zero(high) >> 3;
+    }
+    const unsigned char b = p[i];
+    if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) {
+      ++i;
+      continue;
+    }
+    if (cp932::isLeadByte(b) && i + 1 == size && !final) return i;
+    if (!cp932::isLeadByte(b) || i + 1 >= size) break;
+    const unsigned char t = p[i + 1];
+    if (t < 0x40 || t == 0x7F || t > 0xFC) break;
+    i += 2;
+  }
+  if (i < size) bad = i;
+  return i;
+}
+
+// Reads the next slice of the open file behind the bytes not served yet.
+bool JVLinkEngine::fill() {
+  constexpr qsizetype kSlice = 1 << 20;
+  if (pos_ > 0) {
+    std::memmove(data_.data(), data_.constData() + pos_, static_cast<size_t>(end_ - pos_));
+    base_ += pos_;
+    checked_ -= pos_;
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  if (data_.size() - end_ < kSlice) data_.resize(end_ + kSlice);
+  const qint64 n = readFile(data_.data() + end_, data_.size() - end_);
+  if (n < 0) return false;
+  eof_ = n == 0;
+  end_ += n;
+  if (checkingCp932 && !(noted_ & (1u << static_cast<unsigned>(Note::NotCp932)))) {
+    qsizetype bad = -1;
+    checked_ += checkCp932(data_.constData() + checked_, end_ - checked_, eof_, bad);
+    if (bad >= 0) note(Note::NotCp932, base_ + checked_);
+  }
+  return true;
+}
+
 std::int32_t JVLinkEngine::nextRecord(std::int32_t size, QString& fileName, const char*& data, qsizetype& length) {
   if (!initialised_) return -201;
   if (!open_) return -203;
   if (index_ >= files_.size()) return 0;
   const ServedFile& f = files_[index_];
-  fileName = f.name;
+  if (!fileName.isSharedWith(f.name)) fileName = f.name;
   if (pendingLeft_ > 0) {
     if (--pendingLeft_ == 0) ++downloaded_;
     return -3;
   }
   if (!loaded_) {
-    if (!loadFile(f, data_)) return -402;
+    if (!openFile(f)) {
+      note(Note::Unreadable, 0);
+      return -402;
+    }
     loaded_ = true;
   }
   if (f.damageCode != 0 && recordIndex_ == f.damageAt) return f.damageCode;
-  if (pos_ >= data_.size()) {
+  const void* lf = nullptr;
+  for (;;) {
+    lf = std::memchr(data_.constData() + pos_, '\n', static_cast<size_t>(end_ - pos_));
+    if (lf || eof_ || end_ - pos_ > size) break;
+    if (!fill()) {
+      note(Note::Unreadable, recordIndex_);
+      return -402;
+    }
+  }
+  const char* p = data_.constData() + pos_;
+  if (!lf && pos_ == end_) {
+    if (base_ + end_ == 0) note(Note::Empty, 0);
     enterFile(index_ + 1);
     return -1;
   }
-  const char* p = data_.constData() + pos_;
-  const qsizetype rest = data_.size() - pos_;
-  const void* lf = std::memchr(p, '\n', static_cast<size_t>(rest));
-  const qsizetype len = lf ? static_cast<const char*>(lf) - p + 1 : rest;
-  if (!lineEndNoted_ && (!lf || len < 2 || p[len - 2] != '\r')) {
-    lineEndNoted_ = true;
-    recordWithoutLineEnd(f, recordIndex_);
-  }
+  const qsizetype len = lf ? static_cast<const char*>(lf) - p + 1 : end_ - pos_;
   if (len > size) {
-    recordTooLong(f, recordIndex_);
+    note(Note::TooLong, recordIndex_);
     return -403;
   }
+  if (!lf || len < 2 || p[len - 2] != '\r') note(Note::NoLineEnd, recordIndex_);
   pos_ += len;
   ++recordIndex_;
   data = p;
@@ -220,6 +293,7 @@ std::int32_t JVLinkEngine::JVClose() {
   open_ = false;
   files_.clear();
   enterFile(0);
+  data_ = QByteArray();
   return traced(Call::Close, QString(), 0);
 }
 

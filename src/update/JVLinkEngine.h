@@ -52,6 +52,11 @@ class JVLinkEngine : public JVLink {
   // 14 digits.
   static bool validDataSpec(const QString& spec);
   static bool validFromTime(const QString& fromTime);
+  // How many of the `size` bytes hold whole CP932 characters, and at `bad`
+  // the offset of the first byte that cannot stand in CP932 text (-1 when
+  // none; the count is then that offset). Unless `final`, a lead byte at the
+  // end is left for the next bytes.
+  static qsizetype checkCp932(const char* data, qsizetype size, bool final, qsizetype& bad);
 
  protected:
   // One file as an open serves it.
@@ -72,13 +77,19 @@ class JVLinkEngine : public JVLink {
   virtual std::vector<ServedFile> storedFiles() = 0;
   // The real-time files of one spec and key, in the order to serve them.
   virtual std::vector<ServedFile> realTimeFiles(const QString& spec, const QString& key) = 0;
-  // The bytes of a file; false when it cannot be read (served as damaged).
-  virtual bool loadFile(const ServedFile& file, QByteArray& bytes) = 0;
+  // Opens a file for reading; false when it cannot be (it is served as
+  // damaged). Then up to `max` further bytes of it into `to`: 0 at its end,
+  // -1 when it cannot be read on.
+  virtual bool openFile(const ServedFile& file) = 0;
+  virtual qint64 readFile(char* to, qint64 max) = 0;
   virtual std::int32_t settingsDialog() = 0;
-  // Told once per file: a record that does not end in CR LF (`index` from
-  // 0), and a record longer than the read buffer.
-  virtual void recordWithoutLineEnd(const ServedFile&, int) {}
-  virtual void recordTooLong(const ServedFile&, int) {}
+
+  // What the engine finds wrong with a file, told once per file and kind:
+  // `where` is the record index (from 0) or, for NotCp932, the byte offset.
+  enum class Note { Unreadable, Empty, NoLineEnd, TooLong, NotCp932 };
+  virtual void noteFile(const ServedFile&, Note, qint64 /*where*/) {}
+  // Whether the bytes are checked for CP932 as they are read.
+  bool checkingCp932 = false;
 
   // Called before every call: a result here replaces the call.
   virtual std::optional<std::int32_t> scripted(Call) { return std::nullopt; }
@@ -94,6 +105,8 @@ class JVLinkEngine : public JVLink {
   std::int32_t openFiles(std::vector<ServedFile> files);
   void enterFile(std::size_t index);
   std::int32_t nextRecord(std::int32_t size, QString& fileName, const char*& data, qsizetype& length);
+  bool fill();
+  void note(Note note, qint64 where);
   const ServedFile* currentFile() const;
 
   bool initialised_ = false;
@@ -102,11 +115,18 @@ class JVLinkEngine : public JVLink {
   std::size_t index_ = 0;
   int pendingLeft_ = 0;
   int downloaded_ = 0;
+  // The open file is read a slice at a time into data_: [pos_, end_) is not
+  // served yet, [.., checked_) is checked for CP932, base_ is the file offset
+  // of data_[0].
   bool loaded_ = false;
+  bool eof_ = false;
   QByteArray data_;
   qsizetype pos_ = 0;
+  qsizetype end_ = 0;
+  qsizetype checked_ = 0;
+  qint64 base_ = 0;
   int recordIndex_ = 0;
-  bool lineEndNoted_ = false;
+  unsigned noted_ = 0;  // the notes given for the open file, one bit each
 };
 
 }  // namespace update

@@ -1,5 +1,8 @@
 #include "update/JVLinkSimulator.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace update {
 
 namespace {
@@ -62,22 +65,29 @@ std::vector<JVLinkEngine::ServedFile> JVLinkSimulator::realTimeFiles(const QStri
   return files;
 }
 
-bool JVLinkSimulator::loadFile(const ServedFile& file, QByteArray& bytes) {
-  for (const Held& h : stored_) {
-    if (h.served.name == file.name) {
-      bytes = h.bytes;
-      return true;
-    }
-  }
-  for (const auto& [key, set] : realTime_) {
-    for (const Held& h : set) {
+bool JVLinkSimulator::openFile(const ServedFile& file) {
+  auto find = [&](const std::vector<Held>& held) {
+    for (const Held& h : held) {
       if (h.served.name == file.name) {
-        bytes = h.bytes;
+        reading_ = h.bytes;
+        readAt_ = 0;
         return true;
       }
     }
+    return false;
+  };
+  if (find(stored_)) return true;
+  for (const auto& [key, set] : realTime_) {
+    if (find(set)) return true;
   }
   return false;
+}
+
+qint64 JVLinkSimulator::readFile(char* to, qint64 max) {
+  const qint64 n = std::min<qint64>(max, reading_.size() - readAt_);
+  std::memcpy(to, reading_.constData() + readAt_, static_cast<size_t>(n));
+  readAt_ += n;
+  return n;
 }
 
 std::optional<std::int32_t> JVLinkSimulator::scripted(Call call) {

@@ -63,7 +63,8 @@ class JVLinkSimulator : public JVLinkEngine {
   QString version() const override { return versionText; }
   std::vector<ServedFile> storedFiles() override;
   std::vector<ServedFile> realTimeFiles(const QString& spec, const QString& key) override;
-  bool loadFile(const ServedFile& file, QByteArray& bytes) override;
+  bool openFile(const ServedFile& file) override;
+  qint64 readFile(char* to, qint64 max) override;
   std::int32_t settingsDialog() override { return 0; }
   std::optional<std::int32_t> scripted(Call call) override;
   void called(Call call, const QString& arguments, std::int32_t result) override;
@@ -79,6 +80,8 @@ class JVLinkSimulator : public JVLinkEngine {
   std::map<Call, std::map<int, std::function<void()>>> actions_;
   std::map<Call, int> counts_;
   std::vector<Entry> log_;
+  QByteArray reading_;  // the file being read
+  qint64 readAt_ = 0;
 };
 
 }  // namespace update

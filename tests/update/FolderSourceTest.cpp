@@ -127,8 +127,23 @@ TEST_F(FolderSourceTest, BadContentIsServedAsItStandsWithOneTraceLine) {
     const QString line = QString::fromUtf8(c.traced) + ": " + dir.path() + "/" + c.name;
     EXPECT_EQ(trace().count(line), *c.traced ? 1 : 0) << line.toStdString();
   }
-  EXPECT_EQ(FolderJVLink::firstNonCp932("\x82\xA0\xB1\x81\x7F", 5), 3);
-  EXPECT_EQ(FolderJVLink::firstNonCp932("abcdefgh\x82\xA0\xB1", 11), -1);
+  // The check a slice at a time: a lead byte at a slice's end waits for the next.
+  const struct {
+    QByteArray bytes;
+    bool final;
+    qsizetype checked;
+    qsizetype bad;
+  } checks[] = {{"\x82\xA0\xB1\x81\x7F", true, 3, 3},
+                {QByteArray(40, 'a') + "\x82\xA0\xB1", true, 43, -1},
+                {"ab\x82", false, 2, -1},
+                {"ab\x82", true, 2, 2},
+                {"ab\xFD", false, 2, 2}};
+  for (const auto& c : checks) {
+    qsizetype bad = 0;
+    EXPECT_EQ(update::JVLinkEngine::checkCp932(c.bytes.constData(), c.bytes.size(), c.final, bad), c.checked)
+        << c.bytes.toHex().toStdString();
+    EXPECT_EQ(bad, c.bad) << c.bytes.toHex().toStdString();
+  }
 }
 
 TEST_F(FolderSourceTest, ARecordLongerThanTheReadBufferIsADamagedFile) {
