@@ -26,23 +26,23 @@ namespace {
 
 constexpr int kSeRecords = 200000;
 
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// The fields of a result record of a race of 13 December 2026.
+jvdata::FieldValues raceKey(int jyo, int race) {
+  return {{"DataKubun", "7"},        {"MakeDate", "20261213"}, {"Year", "2026"},  {"MonthDay", "1213"},
+          {"JyoCD", twoDigits(jyo)}, {"Kaiji", "05"},          {"Nichiji", "04"}, {"RaceNum", twoDigits(race)}};
+}
+
 QByteArray runner(int n) {
-  const QString race = QStringLiteral("%1").arg(n / 16 % 12 + 1, 2, 10, QLatin1Char('0'));
-  return *jvdata::buildRecord(QStringLiteral("SE"),
-                              {{"DataKubun", "7"},
-                               {"MakeDate", "20261213"},
-                               {"Year", "2026"},
-                               {"MonthDay", "1213"},
-                               {"JyoCD", "06"},
-                               {"Kaiji", "05"},
-                               {"Nichiji", "04"},
-                               {"RaceNum", race},
-                               {"Umaban", QStringLiteral("%1").arg(n % 16 + 1, 2, 10, QLatin1Char('0'))},
-                               {"KettoNum", QStringLiteral("2019%1").arg(n, 6, 10, QLatin1Char('0'))},
-                               {"Bamei", QStringLiteral("テストホース")},
-                               {"KisyuRyakusyo", QStringLiteral("騎手太")},
-                               {"BanusiName", QStringLiteral("株式会社テストレーシング")},
-                               {"Time", "2312"}});
+  jvdata::FieldValues fields = raceKey(6, n / 16 % 12 + 1);
+  fields += jvdata::FieldValues{{"Umaban", twoDigits(n % 16 + 1)},
+                                {"KettoNum", QStringLiteral("2019%1").arg(n, 6, 10, QLatin1Char('0'))},
+                                {"Bamei", QStringLiteral("テストホース")},
+                                {"KisyuRyakusyo", QStringLiteral("騎手太")},
+                                {"BanusiName", QStringLiteral("株式会社テストレーシング")},
+                                {"Time", "2312"}};
+  return *jvdata::buildRecord(QStringLiteral("SE"), fields);
 }
 
 // One folder with one file of 200,000 SE records, made once.
@@ -179,17 +179,13 @@ struct MixedDay {
     for (int jyo = 5; jyo <= 7; ++jyo) {
       std::vector<QByteArray> file;
       for (int race = 1; race <= 12; ++race) {
-        const QString r = QStringLiteral("%1").arg(race, 2, 10, QLatin1Char('0'));
-        const QString j = QStringLiteral("%1").arg(jyo, 2, 10, QLatin1Char('0'));
-        const jvdata::FieldValues key{
-            {"DataKubun", "7"}, {"MakeDate", "20261213"}, {"Year", "2026"},  {"MonthDay", "1213"},
-            {"JyoCD", j},       {"Kaiji", "05"},          {"Nichiji", "04"}, {"RaceNum", r}};
+        const jvdata::FieldValues key = raceKey(jyo, race);
         file.push_back(*jvdata::buildRecord(QStringLiteral("RA"), key));
         for (int u = 1; u <= 16; ++u) {
           jvdata::FieldValues se = key;
-          se << qMakePair(QStringLiteral("Umaban"), QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0')))
+          se << qMakePair(QStringLiteral("Umaban"), twoDigits(u))
              << qMakePair(QStringLiteral("KettoNum"),
-                          QStringLiteral("2019%1%2%3").arg(jyo).arg(r).arg(u, 2, 10, QLatin1Char('0')));
+                          QStringLiteral("20190%1%2%3").arg(jyo).arg(twoDigits(race), twoDigits(u)));
           file.push_back(*jvdata::buildRecord(QStringLiteral("SE"), se));
         }
         file.push_back(*jvdata::buildRecord(QStringLiteral("HR"), key));
@@ -214,41 +210,36 @@ bool importersLanded() { return importers::newImporterFor(u"SE") != nullptr; }
 
 // The importers alone: each file's records handed to the importer of their
 // kind, opened at a change of kind and closed at the end of the file.
-void BM_MixedDayImportersAlone(benchmark::State& state) {
-  if (!importersLanded()) {
-    state.SkipWithError("the kind table gives no importers yet");
-    return;
-  }
-  MixedDay& day = mixedDay();
-  std::unique_ptr<RunFolder> app;
-  for (auto _ : state) {
-    state.PauseTiming();
-    app.reset();
-    app = std::make_unique<RunFolder>();
-    store::createDataDB();
-    state.ResumeTiming();
-    for (const auto& file : day.files) {
-      std::unique_ptr<clsIImport> current;
-      QString kind;
-      for (const QByteArray& rec : file) {
-        const QString k = QString::fromLatin1(rec.first(2));
-        if (k != kind) {
-          if (current) current->CloseDB();
-          current = importers::newImporterFor(k);
-          if (current) current->OpenDB();
-          kind = k;
-        }
-        if (current) current->Add(rec);
+void importDirectly(const MixedDay& day) {
+  for (const auto& file : day.files) {
+    std::unique_ptr<clsIImport> current;
+    QString kind;
+    for (const QByteArray& rec : file) {
+      const QString k = QString::fromLatin1(rec.first(2));
+      if (k != kind) {
+        if (current) current->CloseDB();
+        current = importers::newImporterFor(k);
+        if (current) current->OpenDB();
+        kind = k;
       }
-      if (current) current->CloseDB();
+      if (current) current->Add(rec);
     }
+    if (current) current->CloseDB();
   }
-  state.SetItemsProcessed(state.iterations() * day.records);
 }
-BENCHMARK(BM_MixedDayImportersAlone)->Unit(benchmark::kMillisecond);
 
 // The same day through the folder source and the whole download run.
-void BM_MixedDayDownloadRun(benchmark::State& state) {
+bool importThroughTheRun(const MixedDay& day) {
+  update::FolderJVLink link(day.dir.path());
+  update::DownloadDeps deps;
+  deps.control = &link;
+  update::DownloadRun run(std::move(deps));
+  run.load();
+  return run.startTick().kind == update::Outcome::Completed;
+}
+
+// Each pass imports the day into a new, empty store.
+void mixedDayBench(benchmark::State& state, bool throughTheRun) {
   if (!importersLanded()) {
     state.SkipWithError("the kind table gives no importers yet");
     return;
@@ -262,15 +253,18 @@ void BM_MixedDayDownloadRun(benchmark::State& state) {
     store::createDataDB();
     AE_iniPara::lastTime = QStringLiteral("20000101000000");
     state.ResumeTiming();
-    update::FolderJVLink link(day.dir.path());
-    update::DownloadDeps deps;
-    deps.control = &link;
-    update::DownloadRun run(std::move(deps));
-    run.load();
-    if (run.startTick().kind != update::Outcome::Completed) state.SkipWithError("the run did not complete");
+    if (!throughTheRun)
+      importDirectly(day);
+    else if (!importThroughTheRun(day))
+      state.SkipWithError("the run did not complete");
   }
   state.SetItemsProcessed(state.iterations() * day.records);
 }
+
+void BM_MixedDayImportersAlone(benchmark::State& state) { mixedDayBench(state, false); }
+BENCHMARK(BM_MixedDayImportersAlone)->Unit(benchmark::kMillisecond);
+
+void BM_MixedDayDownloadRun(benchmark::State& state) { mixedDayBench(state, true); }
 BENCHMARK(BM_MixedDayDownloadRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace
