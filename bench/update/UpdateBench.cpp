@@ -192,7 +192,7 @@ struct MixedDay {
         file.push_back(*jvdata::buildRecord(QStringLiteral("O1"), key));
       }
       records += static_cast<int>(file.size());
-      QFile f(dir.path() + QStringLiteral("/RACE_202612131%1000000.jvd").arg(jyo));
+      QFile f(dir.path() + QStringLiteral("/RACE_202612131") + QString::number(jyo) + QStringLiteral("0000.jvd"));
       if (f.open(QIODevice::WriteOnly)) {
         for (const QByteArray& rec : file) f.write(rec);
       }
