@@ -182,7 +182,7 @@ void DownloadRun::recordStep(std::int32_t length, const QString& fileName) {
   // The status shows the record's first 20 bytes; they are decoded only when
   // a refresh shows them.
   statusFromRecord_ = true;
-  if (!buffer_.startsWith(kindBytes_) || kindBytes_.isEmpty()) {
+  if (kindBytes_.size() != 2 || !buffer_.startsWith(kindBytes_)) {
     const QString kind = recordKind(buffer_);
     if (kind != stats_.kind()) changeKind(kind, fileSize);
     kindBytes_ = buffer_.first(std::min<qsizetype>(2, buffer_.size()));
@@ -313,10 +313,7 @@ Outcome DownloadRun::closing(const Outcome& outcome) {
   return outcome;
 }
 
-void DownloadRun::setRefreshTimer(bool on) {
-  refreshing_ = on;
-  view_->setRefreshTimer(on);
-}
+void DownloadRun::setRefreshTimer(bool on) { view_->setRefreshTimer(on); }
 
 void DownloadRun::refresh() {
   try {

@@ -124,7 +124,6 @@ class DownloadRun {
   bool finish_ = false;
   bool cancel_ = false;
   bool completion_ = false;
-  bool refreshing_ = false;
 
   QString fromTime_;
   std::int32_t option_ = 2;
