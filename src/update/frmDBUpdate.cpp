@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,28 +45,35 @@ void frmDBUpdate::buildControls() {
   setWindowTitle(QStringLiteral("データ更新"));
   setFixedSize(5985 / kTwipsPerPixel, 3315 / kTwipsPerPixel);
   auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 6, 8, 6);
+  layout->setSpacing(2);
   lblLastTime = new QLabel(this);
   layout->addWidget(lblLastTime);
 
-  auto* bars = new QGridLayout;
-  auto addBar = [&](int row, const QString& caption, QProgressBar*& bar, QLabel*& label) {
-    bars->addWidget(new QLabel(caption, this), row * 2, 0, 1, 2);
-    bar = new QProgressBar(this);
-    bar->setTextVisible(false);
-    bar->setRange(0, 1);
-    bars->addWidget(bar, row * 2 + 1, 0);
+  // Each bar under its caption, its figures at the right end of the caption's line.
+  auto addBar = [&](const QString& caption, QProgressBar*& bar, QLabel*& label) {
+    auto* line = new QHBoxLayout;
+    line->addWidget(new QLabel(caption, this));
+    line->addStretch();
     label = new QLabel(this);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setMinimumWidth(120);
-    bars->addWidget(label, row * 2 + 1, 1);
+    label->setMinimumWidth(160);
+    line->addWidget(label);
+    layout->addLayout(line);
+    bar = new QProgressBar(this);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(10);
+    bar->setRange(0, 1);
+    layout->addWidget(bar);
   };
-  addBar(0, QStringLiteral("ダウンロード進行状況"), prgDown, lblPercentDown);
-  addBar(1, QStringLiteral("読み込み進行状況"), prgAll, lblPercentAll);
-  addBar(2, QStringLiteral("読み込み個別進行状況"), prgPart, lblPercentPart);
-  layout->addLayout(bars);
+  addBar(QStringLiteral("ダウンロード進行状況"), prgDown, lblPercentDown);
+  addBar(QStringLiteral("読み込み進行状況"), prgAll, lblPercentAll);
+  addBar(QStringLiteral("読み込み個別進行状況"), prgPart, lblPercentPart);
 
   fraInfo = new QGroupBox(this);
   auto* info = new QGridLayout(fraInfo);
+  info->setContentsMargins(8, 2, 8, 2);
+  info->setVerticalSpacing(0);
   auto addInfo = [&](int row, const QString& caption, QLabel*& value) {
     info->addWidget(new QLabel(caption, fraInfo), row, 0);
     value = new QLabel(fraInfo);
@@ -75,6 +83,7 @@ void frmDBUpdate::buildControls() {
   addInfo(1, QStringLiteral("予想残り時間"), lblFinish);
   addInfo(2, QStringLiteral("取得中情報"), lblType);
   info->setColumnStretch(1, 1);
+  layout->addSpacing(2);
   layout->addWidget(fraInfo);
 
   cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
