@@ -42,6 +42,7 @@ class FolderJVLink : public JVLinkEngine {
   std::vector<ServedFile> realTimeFiles(const QString& spec, const QString& key) override;
   bool openFile(const ServedFile& file) override;
   qint64 readFile(char* to, qint64 max) override;
+  void closeFile() override { file_.close(); }
   std::int32_t settingsDialog() override;
   void noteFile(const ServedFile& file, Note note, qint64 where) override;
 

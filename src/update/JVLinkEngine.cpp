@@ -122,6 +122,7 @@ std::int32_t JVLinkEngine::openFiles(std::vector<ServedFile> files) {
 }
 
 void JVLinkEngine::enterFile(std::size_t index) {
+  if (loaded_) closeFile();
   index_ = index;
   loaded_ = false;
   eof_ = false;

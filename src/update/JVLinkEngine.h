@@ -82,6 +82,8 @@ class JVLinkEngine : public JVLink {
   // -1 when it cannot be read on.
   virtual bool openFile(const ServedFile& file) = 0;
   virtual qint64 readFile(char* to, qint64 max) = 0;
+  // The engine is done with the open file.
+  virtual void closeFile() {}
   virtual std::int32_t settingsDialog() = 0;
 
   // What the engine finds wrong with a file, told once per file and kind:

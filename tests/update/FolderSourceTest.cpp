@@ -7,6 +7,7 @@
 
 #include "UpdateFixture.h"
 #include "update/FolderJVLink.h"
+#include "update/OptimizeFiles.h"
 #include "update/UpdateRuns.h"
 
 using namespace updatetest;
@@ -75,8 +76,14 @@ TEST_F(FolderSourceTest, ServesRealTimeFilesOfASpecAndKeyInNameOrder) {
   ASSERT_EQ(link.JVInit("sid"), 0);
   EXPECT_EQ(link.JVRTOpen("0B13", "20240105"), -1);
   ASSERT_EQ(link.JVRTOpen("0B12", "20240105"), 0);
-  EXPECT_EQ(readAll(link, true), QStringList({hex(rec("RA", "a")) + "@0B12_20240105.jvd", "-1",
-                                              hex(rec("SE", "b")) + "@0B12_20240105_2.jvd", "-1", "0"}));
+  QByteArray buffer;
+  QString name;
+  ASSERT_GT(link.readBytes(buffer, update::JVLink::kReadBufferSize, name), 0);
+  EXPECT_TRUE(update::FileCompaction::heldOpen(data.path() + "/0B12_20240105.jvd"));
+  EXPECT_EQ(readAll(link, true), QStringList({"-1", hex(rec("SE", "b")) + "@0B12_20240105_2.jvd", "-1", "0"}));
+  // A file is let go when it has been read, or when the read is closed.
+  EXPECT_FALSE(update::FileCompaction::heldOpen(data.path() + "/0B12_20240105.jvd"));
+  EXPECT_FALSE(update::FileCompaction::heldOpen(data.path() + "/0B12_20240105_2.jvd"));
 }
 
 TEST_F(FolderSourceTest, BadContentIsServedAsItStandsWithOneTraceLine) {
