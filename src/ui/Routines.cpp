@@ -1,8 +1,11 @@
 #include "ui/Routines.h"
 
+#include "app/basMain.h"
+#include "app/clsApp.h"
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
 #include "race/frmKaisai.h"
+#include "update/UpdateRuns.h"
 
 namespace ui {
 
@@ -10,6 +13,9 @@ Routines defaultRoutines() {
   Routines r;
   r.showRacePicker = [] { frmKaisai::showForm(mainWindow().widget()); };
   r.readData = [] { AA_readData::readData(); };
+  r.dbUpdate = [] { theApp().DBUpdate(); };
+  r.dbPrompt = [](const QString& mode, const QString& key) { theApp().DBPrompt(mode, key); };
+  r.jvLinkSettings = [] { update::openJVLinkSettings(); };
   return r;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -16,6 +17,8 @@
 #include "ui/Paint.h"
 #include "ui/PictureWidget.h"
 #include "ui/frmNoticeFile.h"
+#include "update/FolderJVLink.h"
+#include "update/UpdateRuns.h"
 
 using namespace ZA_public;
 
@@ -129,4 +132,35 @@ TEST_F(Load, BodyWeightsReloadTheRaceAlsoWithoutQuickData) {
   w.tbMenuMove_ButtonClick(QStringLiteral("Taizyu"));
   EXPECT_EQ(fetched, QStringList{QStringLiteral("ukpRA ") + kToday.toString(QStringLiteral("yyyyMMdd"))});
   EXPECT_EQ(umaCount, 4);
+}
+
+TEST_F(Load, WithoutDataFilesTheDownloadAndTheQuickDataSaySoAndTheRaceReloads) {
+  update::registerRuns();
+  AA_main& w = storedRace();
+  selectRace(w);
+  w.cmdReadCyoku->click();
+  umaCount = 0;
+  w.tbMenuFile_ButtonClick(QStringLiteral("DataLab"));
+  w.menu_VAN->trigger();
+  w.tbMenuMove_ButtonClick(QStringLiteral("Taizyu"));
+  const QString missing = QStringLiteral("JV-Linkがインストールされていません。");
+  EXPECT_EQ(host->prompts(), QStringList({missing, missing, missing}));
+  ASSERT_EQ(host->shown.size(), 3u);
+  EXPECT_EQ(host->shown[0].title, QStringLiteral("：エラー"));
+  EXPECT_EQ(host->shown[2].title, QStringLiteral("Garnoll：エラー"));
+  EXPECT_EQ(umaCount, 4);  // read again all the same
+}
+
+TEST_F(Load, JVLinkSettingsPointsTheProgramAtAFolderOfDataFiles) {
+  update::registerRuns();
+  writeTrackFile(7);
+  AA_main& w = window();
+  ui::routines() = ui::defaultRoutines();
+  const QString files = folder.path(QStringLiteral("jvdata"));
+  QDir().mkpath(files);
+  host->fileAnswers.push_back(files);
+  w.menu_DB_JVLink->trigger();
+  EXPECT_TRUE(host->dialogTitles.contains(QStringLiteral("JVLink設定：データファイルのフォルダ")));
+  EXPECT_EQ(update::FolderJVLink::dataFolder(), files);
+  EXPECT_TRUE(host->shown.empty());
 }
