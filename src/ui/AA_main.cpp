@@ -202,6 +202,9 @@ AA_main::AA_main(QWidget* parent) : QMainWindow(parent) {
   setMainWindow(link_.get());
   // The progress window of race loads and other long work, owned by this window.
   (new AE_drawGraph(this))->install();
+  // The design size, until start-up sets the window's own.
+  formWidth_ = float(ui::toTwips(width()));
+  formHeight_ = float(ui::toTwips(height()));
 
   Form_Load();
 }

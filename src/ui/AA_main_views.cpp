@@ -48,21 +48,17 @@ void showAll(std::initializer_list<QWidget*> widgets) {
 void WidowInisial::initWindow(AA_main& window) { window.initWindow(); }
 
 void AA_main::initWindow() {
-  for (QWidget* w :
-       {static_cast<QWidget*>(picTitle), static_cast<QWidget*>(txtFileKigen), static_cast<QWidget*>(gridDetail),
-        static_cast<QWidget*>(Picture1), static_cast<QWidget*>(Picture2), static_cast<QWidget*>(gridGraph),
-        static_cast<QWidget*>(HScroll1), static_cast<QWidget*>(MSFlexGrid3), static_cast<QWidget*>(cmdAnaStart)})
-    w->hide();
+  const std::initializer_list<QWidget*> first = {picTitle,  txtFileKigen, gridDetail,  Picture1,   Picture2,
+                                                 gridGraph, HScroll1,     MSFlexGrid3, cmdAnaStart};
+  for (QWidget* w : first) w->hide();
   for (size_t i = 0; i < 6; ++i) {
     cmbAna[i]->hide();
     txtAnaLabel[i]->hide();
   }
-  for (QWidget* w :
-       {static_cast<QWidget*>(gridTekisei), static_cast<QWidget*>(cmbAnaUma), static_cast<QWidget*>(cmbAnaItem),
-        static_cast<QWidget*>(txtAnaItemLabel), static_cast<QWidget*>(gridTaisen), static_cast<QWidget*>(cmdParaSet),
-        static_cast<QWidget*>(txtJraVan), static_cast<QWidget*>(cmdHyouzi), static_cast<QWidget*>(picTekisei),
-        static_cast<QWidget*>(cmbGraphStress[0]), static_cast<QWidget*>(cmbGraphStress[1])})
-    w->hide();
+  const std::initializer_list<QWidget*> rest = {gridTekisei, cmbAnaUma,         cmbAnaItem,       txtAnaItemLabel,
+                                                gridTaisen,  cmdParaSet,        txtJraVan,        cmdHyouzi,
+                                                picTekisei,  cmbGraphStress[0], cmbGraphStress[1]};
+  for (QWidget* w : rest) w->hide();
   setMoveButtonsEnabled(1, 5, false);
   setPrintEnabled(false);
 }

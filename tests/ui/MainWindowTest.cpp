@@ -156,6 +156,13 @@ TEST_F(StartUp, AnOldTrackFileShowsTheRedNoticeAndIsNotFresh) {
   EXPECT_FALSE(babaFileFresh);
 }
 
+TEST_F(StartUp, TheTwoPassesOfStartUpSettleTheLayoutBeforeTheWindowShows) {
+  writeTrackFile(7);
+  AA_main unshown;
+  EXPECT_EQ(unshown.places().tabMain.height, 7590);
+  EXPECT_EQ(unshown.places().txtAnaItemLabel.top, 3165);
+}
+
 TEST_F(StartUp, ResizingFollowsTheLayoutSilently) {
   writeTrackFile(7);
   AA_main& w = window();
