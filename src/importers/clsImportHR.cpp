@@ -1,0 +1,3 @@
+#include "importers/clsImportHR.h"
+
+clsImportHR::clsImportHR() : RowImporter({QStringLiteral("HARAI")}, importers::raceKeyCuts()) {}
