@@ -287,8 +287,6 @@ void ImportConnection::open() {
     conn_.open(store::tableFilePath(entries_.front()));
     for (qsizetype i = 1; i < entries_.size(); ++i)
       conn_.attach(store::tableFilePath(entries_.at(i)), schemaOf(entries_.at(i)));
-    for (const QString& e : entries_)
-      conn_.execute(QStringLiteral("PRAGMA %1.cache_size = -32768").arg(db::quoteIdent(schemaOf(e))));
     for (TableWriter* w : writers_) w->prepare(conn_, schemaOf(w->entry_));
   } catch (...) {
     for (TableWriter* w : writers_) w->release();

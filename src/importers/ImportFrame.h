@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
