@@ -124,6 +124,12 @@ void TableWriter::prepare(db::Connection& conn, const QString& schemaName) {
                              .arg(qualified_, names.join(QLatin1Char(',')), placeholders(names.size())));
   find_ = conn.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 LIMIT 1")
                            .arg(makeDateExpression(), qualified_, whereEqual(schema_->keyColumnNames())));
+  // The update of every non-key column and the delete by key; statements of
+  // other column sets are prepared when first used and kept as well.
+  std::vector<bool> nonKey(schema_->columns.size(), true);
+  for (int c : key_) nonKey[static_cast<std::size_t>(c)] = false;
+  updateStatement(nonKey);
+  deleteStatement(schema_->keyColumnNames());
 }
 
 QString TableWriter::makeDateExpression() const {
@@ -252,16 +258,18 @@ void TableWriter::update(qint64 rowid, const Row& row, bool withKey) {
   run(stmt);
 }
 
+db::Statement& TableWriter::deleteStatement(const QStringList& columns) {
+  auto it = deletes_.find(columns);
+  if (it != deletes_.end()) return it->second;
+  db::Statement stmt = conn_->prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified_, whereEqual(columns)));
+  return deletes_.emplace(columns, std::move(stmt)).first->second;
+}
+
 qint64 TableWriter::remove(const QStringList& columns, const QStringList& values) {
   requirePrepared();
-  auto it = deletes_.find(columns);
-  if (it == deletes_.end()) {
-    db::Statement stmt = conn_->prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified_, whereEqual(columns)));
-    it = deletes_.emplace(columns, std::move(stmt)).first;
-  }
   QVariantList params;
   for (const QString& v : values) params << v;
-  return it->second.execute(params);
+  return deleteStatement(columns).execute(params);
 }
 
 // --- Connections -----------------------------------------------------------------

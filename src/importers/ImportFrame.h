@@ -216,6 +216,7 @@ class TableWriter {
   void release();
   void requirePrepared() const;
   db::Statement& updateStatement(const std::vector<bool>& columns);
+  db::Statement& deleteStatement(const QStringList& columns);
   static void bindSet(db::Statement& stmt, int& index, const Row& row, const std::vector<bool>& columns);
   static void run(db::Statement& stmt);
   std::optional<StoredRow> fetch(db::Statement& stmt);
