@@ -194,6 +194,16 @@ class AA_main : public QMainWindow {
   void setMoveButtonsEnabled(int first, int last, bool on);
   void restyleHorseList();
   void fetchQuickDataAndReload();
+  // The views the tabs switch to.
+  void showBacyuView();
+  void showGraphView();
+  void showTekiseiView();
+  void showTekiseiUmaView();
+  void showMochiTimeView();
+  void showTaisenView();
+  void showYosouView();
+  // The six condition selectors with their captions.
+  void showConditions();
 
   AA_mainLayout::Places places_;
   // How the race loader and the picker reach this window.

@@ -93,62 +93,90 @@ void AA_main::buildKeepingHorse(const std::function<void()>& builder) {
 }
 
 void AA_main::tabMain_Click() {
-  using namespace ZA_public;
-  const ui::Routines& r = ui::routines();
+  using View = void (AA_main::*)();
+  static const std::pair<const char16_t*, View> views[] = {{u"馬柱（印刷イメージ）", &AA_main::showBacyuView},
+                                                           {u"グラフ表示", &AA_main::showGraphView},
+                                                           {u"適性分析", &AA_main::showTekiseiView},
+                                                           {u"適性分析（馬別）", &AA_main::showTekiseiUmaView},
+                                                           {u"持ち時計", &AA_main::showMochiTimeView},
+                                                           {u"対戦表", &AA_main::showTaisenView},
+                                                           {u"予想・適性", &AA_main::showYosouView}};
   errtrap::run(trapOn(), QStringLiteral("Error-frmMain-33"), [&] {
     initWindow();
     const QString caption = selectedTabCaption();
-    if (caption == QStringLiteral("馬柱（印刷イメージ）")) {
-      MSFlexGrid3->show();
-      setPrintEnabled(true);
-      viewMode = QStringLiteral("bacyu");
-      drawBacyu();
-    } else if (caption == QStringLiteral("グラフ表示")) {
-      TabsBusy busy(*this);
-      umaIdx = 1;
-      showAll({Picture1, Picture2, gridGraph, HScroll1, cmbGraphStress[0], cmbGraphStress[1]});
-      graphOffsetDays = 0;
-      viewMode = QStringLiteral("drawGraph");
-      ui::call(r.setGraphStressCombo);
-      drawGraph();
-      Form_Resize();
-      setMoveButtonsEnabled(1, 5, true);
-      setPrintEnabled(true);
-    } else if (caption == QStringLiteral("適性分析")) {
-      TabsBusy busy(*this);
-      for (size_t i = 0; i < 6; ++i) showAll({cmbAna[i], txtAnaLabel[i]});
-      showAll({gridTekisei, cmdHyouzi});
-      viewMode = QStringLiteral("anaSisuuTekisei");
-      buildKeepingHorse(r.setAnaCombo);
-      buildKeepingHorse(r.anaSisuuTekisei);
-    } else if (caption == QStringLiteral("適性分析（馬別）")) {
-      TabsBusy busy(*this);
-      for (size_t i = 0; i < 6; ++i) showAll({cmbAna[i], txtAnaLabel[i]});
-      showAll({gridTekisei, cmbAnaUma, cmbAnaItem, txtAnaItemLabel, cmdHyouzi});
-      viewMode = QStringLiteral("anaSisuuTekiseiUma");
-      buildKeepingHorse(r.setAnaCombo);
-      buildKeepingHorse(r.anaSisuuTekiseiUma);
-      setMoveButtonsEnabled(1, 2, true);
-    } else if (caption == QStringLiteral("持ち時計")) {
-      TabsBusy busy(*this);
-      for (size_t i = 0; i < 6; ++i) showAll({cmbAna[i], txtAnaLabel[i]});
-      gridTekisei->show();
-      viewMode = QStringLiteral("anaMochiTime");
-      buildKeepingHorse(r.setAnaCombo);
-      buildKeepingHorse(r.setMochiTimeCombo);
-      buildKeepingHorse(r.anaMochiTime);
-    } else if (caption == QStringLiteral("対戦表")) {
-      TabsBusy busy(*this);
-      gridTaisen->show();
-      viewMode = QStringLiteral("drawTaisen");
-      buildKeepingHorse(r.drawTaisen);
-    } else if (caption == QStringLiteral("予想・適性")) {
-      TabsBusy busy(*this);
-      showAll({gridTekisei, cmdParaSet});
-      viewMode = QStringLiteral("WriteGridTekiseiYosou");
-      buildKeepingHorse(r.writeGridTekiseiYosou);
-    }
+    for (const auto& [tab, show] : views)
+      if (caption == QStringView(tab)) (this->*show)();
   });
+}
+
+// Each view's controls are made visible before its key is set and it is
+// built, so the builders find their controls shown.
+
+void AA_main::showBacyuView() {
+  MSFlexGrid3->show();
+  setPrintEnabled(true);
+  ZA_public::viewMode = QStringLiteral("bacyu");
+  drawBacyu();
+}
+
+void AA_main::showGraphView() {
+  TabsBusy busy(*this);
+  ZA_public::umaIdx = 1;
+  showAll({Picture1, Picture2, gridGraph, HScroll1, cmbGraphStress[0], cmbGraphStress[1]});
+  ZA_public::graphOffsetDays = 0;
+  ZA_public::viewMode = QStringLiteral("drawGraph");
+  ui::call(ui::routines().setGraphStressCombo);
+  drawGraph();
+  Form_Resize();
+  setMoveButtonsEnabled(1, 5, true);
+  setPrintEnabled(true);
+}
+
+void AA_main::showConditions() {
+  for (size_t i = 0; i < 6; ++i) showAll({cmbAna[i], txtAnaLabel[i]});
+}
+
+void AA_main::showTekiseiView() {
+  TabsBusy busy(*this);
+  showConditions();
+  showAll({gridTekisei, cmdHyouzi});
+  ZA_public::viewMode = QStringLiteral("anaSisuuTekisei");
+  buildKeepingHorse(ui::routines().setAnaCombo);
+  buildKeepingHorse(ui::routines().anaSisuuTekisei);
+}
+
+void AA_main::showTekiseiUmaView() {
+  TabsBusy busy(*this);
+  showConditions();
+  showAll({gridTekisei, cmbAnaUma, cmbAnaItem, txtAnaItemLabel, cmdHyouzi});
+  ZA_public::viewMode = QStringLiteral("anaSisuuTekiseiUma");
+  buildKeepingHorse(ui::routines().setAnaCombo);
+  buildKeepingHorse(ui::routines().anaSisuuTekiseiUma);
+  setMoveButtonsEnabled(1, 2, true);
+}
+
+void AA_main::showMochiTimeView() {
+  TabsBusy busy(*this);
+  showConditions();
+  gridTekisei->show();
+  ZA_public::viewMode = QStringLiteral("anaMochiTime");
+  buildKeepingHorse(ui::routines().setAnaCombo);
+  buildKeepingHorse(ui::routines().setMochiTimeCombo);
+  buildKeepingHorse(ui::routines().anaMochiTime);
+}
+
+void AA_main::showTaisenView() {
+  TabsBusy busy(*this);
+  gridTaisen->show();
+  ZA_public::viewMode = QStringLiteral("drawTaisen");
+  buildKeepingHorse(ui::routines().drawTaisen);
+}
+
+void AA_main::showYosouView() {
+  TabsBusy busy(*this);
+  showAll({gridTekisei, cmdParaSet});
+  ZA_public::viewMode = QStringLiteral("WriteGridTekiseiYosou");
+  buildKeepingHorse(ui::routines().writeGridTekiseiYosou);
 }
 
 void AA_main::drawGraph() {
@@ -179,7 +207,7 @@ void AA_main::cmdAnaStart_Click() {
 }
 
 void AA_main::cmbAnaItem_Click() {
-  for (size_t i = 0; i < 6; ++i) showAll({cmbAna[i], txtAnaLabel[i]});
+  showConditions();
   buildKeepingHorse(ui::routines().anaSisuuTekiseiUma);
 }
 
