@@ -96,9 +96,21 @@ QStringList ColumnMap::unreached(const store::TableSchema& table) const {
 
 // --- Tables ----------------------------------------------------------------------
 
+namespace {
+
+const store::TableSchema& schemaOfEntry(const QString& entry) {
+  const store::TableSchema* schema = store::schema(store::tableOfEntry(entry));
+  if (!schema) vberr::raise(vberr::kInvalidCall, QStringLiteral("unknown table of entry %1").arg(entry));
+  return *schema;
+}
+
+}  // namespace
+
 TableWriter::TableWriter(ImportConnection& connection, const QString& entry)
-    : connection_(connection), schema_(store::schema(store::tableOfEntry(entry))), entry_(entry) {
-  if (!schema_) vberr::raise(vberr::kInvalidCall, QStringLiteral("unknown table of entry %1").arg(entry));
+    : TableWriter(connection, entry, schemaOfEntry(entry)) {}
+
+TableWriter::TableWriter(ImportConnection& connection, const QString& entry, const store::TableSchema& schema)
+    : connection_(connection), schema_(&schema), entry_(entry) {
   for (const store::KeyColumn& k : schema_->primaryKey) key_.push_back(column(k.name));
   makeDate_ = column(u"MakeDate");
   connection_.writers_.push_back(this);
@@ -276,6 +288,30 @@ void ImportConnection::close() {
   if (failure) std::rethrow_exception(failure);
 }
 
+void ImportConnection::switchFile(const QString& from, const QString& to) {
+  requireOpen();
+  const qsizetype at = entries_.indexOf(from);
+  if (at <= 0) vberr::raise(vberr::kInvalidCall, QStringLiteral("%1 is not an attached file").arg(from));
+  if (from == to) return;
+  commitBatch();
+  conn_.attach(store::tableFilePath(to), schemaOf(to));
+  try {
+    for (TableWriter* w : writers_) {
+      if (w->entry_ != from) continue;
+      w->release();
+      w->entry_ = to;
+    }
+    entries_[at] = to;
+    conn_.detach(schemaOf(from));
+    for (TableWriter* w : writers_)
+      if (w->entry_ == to) w->prepare(conn_, schemaOf(to));
+  } catch (...) {
+    for (TableWriter* w : writers_) w->release();
+    conn_.close();
+    throw;
+  }
+}
+
 void ImportConnection::requireOpen() const {
   if (!conn_.isOpen())
     throw db::DbError(db::kErrProvider, QStringLiteral("Operation is not allowed when the object is closed."));
@@ -326,6 +362,18 @@ bool insertOrUpdate(TableWriter& table, const Row& row) {
   }
   const std::optional<StoredRow> stored = table.find(row);
   if (!stored) throw db::DbError(db::kErrNoCurrentRow, QStringLiteral("stored row not found after a duplicate key"));
+  const int makeDate = table.makeDateColumn();
+  if (makeDate >= 0 && storedIsNewer(*stored, row.value(makeDate))) return false;
+  table.update(stored->rowid, row);
+  return true;
+}
+
+bool updateOrInsert(TableWriter& table, const Row& row) {
+  const std::optional<StoredRow> stored = table.find(row);
+  if (!stored) {
+    table.insert(row);
+    return true;
+  }
   const int makeDate = table.makeDateColumn();
   if (makeDate >= 0 && storedIsNewer(*stored, row.value(makeDate))) return false;
   table.update(stored->rowid, row);

@@ -59,10 +59,13 @@ struct RecordCheck {
 // check. A record of fewer than three bytes fails as reading its data kind.
 void checkRecord(QByteArrayView record, const RecordCheck& check);
 
-// The check of a kind with a record structure: storeLength from its layout.
+// The check of a kind with a record structure: storeLength from its layout,
+// without the line end where the layout has one (SK ends on its last field).
 template <class Rec>
 RecordCheck recordCheckOf(int deleteLength) {
-  return RecordCheck{{QString::fromLatin1(Rec::kKind)}, Rec::kWidth - 2, deleteLength};
+  const std::vector<jvdata::Entry>& entries = jvdata::layoutOf<Rec>().entries;
+  const bool lineEnd = !entries.empty() && entries.back().lineEnd;
+  return RecordCheck{{QString::fromLatin1(Rec::kKind)}, Rec::kWidth - (lineEnd ? 2 : 0), deleteLength};
 }
 
 // True for a record of data kind "0".
@@ -164,6 +167,9 @@ inline bool storedIsNewer(const StoredRow& stored, const QString& makeDate) {
 class TableWriter {
  public:
   TableWriter(ImportConnection& connection, const QString& entry);
+  // A table that the store's schema does not hold (the vote counts); the
+  // schema must outlive the writer.
+  TableWriter(ImportConnection& connection, const QString& entry, const store::TableSchema& schema);
   ~TableWriter();
   TableWriter(const TableWriter&) = delete;
   TableWriter& operator=(const TableWriter&) = delete;
@@ -228,6 +234,12 @@ class ImportConnection {
   // Commits the open batch and closes, also when the commit fails; the first
   // failure is thrown after everything is closed.
   void close();
+  // Puts the file of entry `to` where the attached file of `from` was (two
+  // files of one split table), and prepares the statements of its writers on
+  // it. The open batch is committed first: SQLite detaches no file written in
+  // an open transaction. When `to` cannot be attached nothing changes; when
+  // its statements cannot be prepared the connection is closed. Throws.
+  void switchFile(const QString& from, const QString& to);
   bool isOpen() const { return conn_.isOpen(); }
   // The schema under which an entry's table is reached ("main" for the first).
   QString schemaOf(const QString& entry) const;
@@ -268,6 +280,8 @@ class RecordTransaction {
 // replaced by the record's unless its MakeDate is greater. False when the
 // stored row was newer and stays.
 bool insertOrUpdate(TableWriter& table, const Row& row);
+// The same, looking the key up first: for rows that are mostly stored already.
+bool updateOrInsert(TableWriter& table, const Row& row);
 
 // --- The cycle -------------------------------------------------------------------
 
