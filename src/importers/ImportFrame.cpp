@@ -263,8 +263,12 @@ void ImportConnection::open() {
     throw db::DbError(db::kErrProvider, QStringLiteral("Operation is not allowed when the object is open."));
   try {
     conn_.open(store::tableFilePath(entries_.front()));
-    for (qsizetype i = 1; i < entries_.size(); ++i)
-      conn_.attach(store::tableFilePath(entries_.at(i)), schemaOf(entries_.at(i)));
+    // Each record's savepoint keeps the pages it changes a second time, in
+    // memory rather than in a temporary file; a batch keeps its pages in the
+    // cache until it commits instead of spilling them into the file.
+    conn_.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    sizeCache(QStringLiteral("main"));
+    for (qsizetype i = 1; i < entries_.size(); ++i) attachEntry(entries_.at(i));
     for (TableWriter* w : writers_) w->prepare(conn_, schemaOf(w->entry_));
   } catch (...) {
     for (TableWriter* w : writers_) w->release();
@@ -294,7 +298,7 @@ void ImportConnection::switchFile(const QString& from, const QString& to) {
   if (at <= 0) vberr::raise(vberr::kInvalidCall, QStringLiteral("%1 is not an attached file").arg(from));
   if (from == to) return;
   commitBatch();
-  conn_.attach(store::tableFilePath(to), schemaOf(to));
+  attachEntry(to);
   try {
     for (TableWriter* w : writers_) {
       if (w->entry_ != from) continue;
@@ -310,6 +314,15 @@ void ImportConnection::switchFile(const QString& from, const QString& to) {
     conn_.close();
     throw;
   }
+}
+
+void ImportConnection::attachEntry(const QString& entry) {
+  conn_.attach(store::tableFilePath(entry), schemaOf(entry));
+  sizeCache(schemaOf(entry));
+}
+
+void ImportConnection::sizeCache(const QString& schema) {
+  conn_.execute(QStringLiteral("PRAGMA %1.cache_size=%2").arg(db::quoteIdent(schema)).arg(kBatchCacheKiB));
 }
 
 void ImportConnection::requireOpen() const {
@@ -354,21 +367,6 @@ void RecordTransaction::commit() {
 }
 
 bool insertOrUpdate(TableWriter& table, const Row& row) {
-  try {
-    table.insert(row);
-    return true;
-  } catch (const db::DbError& e) {
-    if (!e.isDuplicateKey()) throw;
-  }
-  const std::optional<StoredRow> stored = table.find(row);
-  if (!stored) throw db::DbError(db::kErrNoCurrentRow, QStringLiteral("stored row not found after a duplicate key"));
-  const int makeDate = table.makeDateColumn();
-  if (makeDate >= 0 && storedIsNewer(*stored, row.value(makeDate))) return false;
-  table.update(stored->rowid, row);
-  return true;
-}
-
-bool updateOrInsert(TableWriter& table, const Row& row) {
   const std::optional<StoredRow> stored = table.find(row);
   if (!stored) {
     table.insert(row);

@@ -254,7 +254,12 @@ class ImportConnection {
 
  private:
   friend class TableWriter;
+  // Page cache of every file of an import connection: a batch of the widest
+  // records stays in it until the commit (a negative size counts KiB).
+  static constexpr int kBatchCacheKiB = -65536;
   void requireOpen() const;
+  void attachEntry(const QString& entry);
+  void sizeCache(const QString& schema);
 
   QStringList entries_;
   db::Connection conn_;
@@ -278,10 +283,10 @@ class RecordTransaction {
 
 // insertRecord, and updateRecord when the key is stored: the stored row is
 // replaced by the record's unless its MakeDate is greater. False when the
-// stored row was newer and stays.
+// stored row was newer and stays. The key is looked up first: a look-up costs
+// a small part of an insert refused for its key, and a download brings most
+// master rows and every replayed row again.
 bool insertOrUpdate(TableWriter& table, const Row& row);
-// The same, looking the key up first: for rows that are mostly stored already.
-bool updateOrInsert(TableWriter& table, const Row& row);
 
 // --- The cycle -------------------------------------------------------------------
 

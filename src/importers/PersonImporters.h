@@ -46,7 +46,7 @@ class PersonImporter : public ImportCycle {
       resultsRow_.set(resultsCode_, code);
       resultsRow_.set(resultsNum_, QString::number(n));
       resultsMap_.put(rec_.SeisekiInfo[n], resultsRow_);
-      updateOrInsert(results_, resultsRow_);
+      insertOrUpdate(results_, resultsRow_);
     }
   }
 

@@ -19,7 +19,7 @@ bool clsImportBN::upsertRecord(QByteArrayView record) {
     fillRecord(record, upsert_);
     upsertRow_.clear();
     columnMap().put(upsert_, upsertRow_);
-    if (updateOrInsert(table(), upsertRow_)) tx.commit();
+    if (insertOrUpdate(table(), upsertRow_)) tx.commit();
     return true;
   } catch (...) {
     theApp().errLog();
