@@ -340,10 +340,14 @@ class RowImporter : public ImportCycle {
   // `entries`: one per file (the odds split over ten files has ten).
   RowImporter(const QStringList& entries, std::vector<KeyPart> deleteKey,
               OpenPolicy policy = OpenPolicy::StopAtFirstFailure)
-      : ImportCycle(recordCheckOf<Rec>(lastByteOf(deleteKey)), oneEach(entries), policy),
-        deleteKey_(std::move(deleteKey)) {
+      : RowImporter(oneEach(entries), std::move(deleteKey), policy) {}
+  // One list of entries per connection: the first entry of each holds the
+  // rows, the others are files the importer writes besides (attached).
+  RowImporter(const std::vector<QStringList>& connections, std::vector<KeyPart> deleteKey,
+              OpenPolicy policy = OpenPolicy::StopAtFirstFailure)
+      : ImportCycle(recordCheckOf<Rec>(lastByteOf(deleteKey)), connections, policy), deleteKey_(std::move(deleteKey)) {
     for (int i = 0; i < connectionCount(); ++i)
-      tables_.push_back(std::make_unique<TableWriter>(connection(i), entries.at(i)));
+      tables_.push_back(std::make_unique<TableWriter>(connection(i), connection(i).entries().front()));
     map_ = std::make_unique<ColumnMap>(jvdata::layoutOf<Rec>(), tables_.front()->schema());
     row_ = tables_.front()->newRow();
   }
@@ -354,13 +358,19 @@ class RowImporter : public ImportCycle {
   void deleteRecord(QByteArrayView record) override {
     table(connectionFor(record)).removeKey(cutKey(record, deleteKey_));
   }
-  void storeRecord(QByteArrayView record) override {
+  void storeRecord(QByteArrayView record) override { writeRow(record); }
+
+  // Cuts the record and writes its row; false when the stored row is newer
+  // and stays.
+  bool writeRow(QByteArrayView record) {
     fillRecord(record, rec_);
     row_.clear();
     map_->put(rec_, row_);
     completeRow(rec_, row_);
-    insertOrUpdate(table(connectionFor(record)), row_);
+    return insertOrUpdate(table(connectionFor(record)), row_);
   }
+  // The structure of the last record stored.
+  const Rec& rec() const { return rec_; }
 
   TableWriter& table(int index = 0) { return *tables_[static_cast<std::size_t>(index)]; }
   const ColumnMap& columnMap() const { return *map_; }

@@ -1,3 +1,3 @@
 #include "importers/clsImportHR.h"
 
-clsImportHR::clsImportHR() : RowImporter({QStringLiteral("HARAI")}, importers::raceKeyCuts()) {}
+clsImportHR::clsImportHR() : RowImporter(QStringList{QStringLiteral("HARAI")}, importers::raceKeyCuts()) {}

@@ -7,10 +7,19 @@
 #include <QDir>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <vector>
 
 #include "app/basMain.h"
 #include "app/clsApp.h"
+#include "importers/ChangeImporters.h"
+#include "importers/OddsImporters.h"
+#include "importers/ScheduleImporters.h"
+#include "importers/clsImportHR.h"
+#include "importers/clsImportODDS.h"
+#include "importers/clsImportRA.h"
+#include "importers/clsImportSE.h"
+#include "importers/clsImportTK.h"
 #include "jvdata/JVRecordBuilder.h"
 #include "platform/Db.h"
 #include "store/Layout.h"
@@ -37,6 +46,64 @@ inline QByteArray record(const QString& kind, const QString& dataKubun, const QS
   const auto rec = jvdata::buildRecord(kind, all, &error);
   EXPECT_TRUE(rec.has_value()) << error.toStdString();
   return rec.value_or(QByteArray());
+}
+
+template <class T>
+std::unique_ptr<clsIImport> makeImporter() {
+  return std::make_unique<T>();
+}
+
+// The race-day importer of a record kind (the tests' own table).
+inline std::unique_ptr<clsIImport> newImporter(const QString& kind) {
+  static const QHash<QString, std::unique_ptr<clsIImport> (*)()> makers{
+      {"RA", &makeImporter<clsImportRA>},   {"SE", &makeImporter<clsImportSE>},   {"TK", &makeImporter<clsImportTK>},
+      {"HR", &makeImporter<clsImportHR>},   {"O1", &makeImporter<clsImportO1>},   {"O2", &makeImporter<clsImportO2>},
+      {"O3", &makeImporter<clsImportO3>},   {"O4", &makeImporter<clsImportO4>},   {"O5", &makeImporter<clsImportO5>},
+      {"WH", &makeImporter<clsImportWH>},   {"WE", &makeImporter<clsImportWE>},   {"AV", &makeImporter<clsImportAV>},
+      {"JC", &makeImporter<clsImportJC>},   {"TC", &makeImporter<clsImportTC>},   {"CC", &makeImporter<clsImportCC>},
+      {"YS", &makeImporter<clsImportYS>},   {"DM", &makeImporter<clsImportDM>},   {"RC", &makeImporter<clsImportRC>},
+      {"H1", &makeImporter<clsImportODDS>}, {"H6", &makeImporter<clsImportODDS>}, {"O6", &makeImporter<clsImportODDS>},
+  };
+  return makers.contains(kind) ? makers.value(kind)() : nullptr;
+}
+
+// The table files each kind writes.
+inline QStringList filesOf(const QString& kind) {
+  static const QHash<QString, QStringList> files{
+      {"RA", {"RACE", "UMA_RACE_A", "UMA_RACE_B"}},
+      {"SE", {"UMA_RACE_A", "UMA_RACE_B"}},
+      {"TK", {"TOKU_RACE", "TOKU"}},
+      {"HR", {"HARAI"}},
+      {"O1", {"ODDS_TANPUKUWAKU"}},
+      {"O2", {"ODDS_UMAREN"}},
+      {"O3", {"ODDS_WIDE"}},
+      {"WH", {"BATAIJYU"}},
+      {"WE", {"TENKO_BABA"}},
+      {"AV", {"TORIKESI_JYOGAI"}},
+      {"JC", {"KISHU_CHANGE"}},
+      {"TC", {"HASSOU_CHANGE"}},
+      {"CC", {"COURSE_CHANGE"}},
+      {"YS", {"SCHEDULE"}},
+      {"DM", {"MINING"}},
+      {"RC", {"RECORD"}},
+  };
+  if (kind == QLatin1String("O4") || kind == QLatin1String("O5")) {
+    QStringList ten;
+    for (int n = 0; n < 10; ++n)
+      ten << (kind == QLatin1String("O4") ? QStringLiteral("ODDS_UMATAN") : QStringLiteral("ODDS_SANREN")) +
+                 QString::number(n);
+    return ten;
+  }
+  return files.value(kind);
+}
+
+// Adds the records through one importer of their kind, opened and closed;
+// each must succeed.
+inline void import(const QString& kind, const QList<QByteArray>& records) {
+  auto importer = newImporter(kind);
+  importer->OpenDB();
+  for (const QByteArray& r : records) EXPECT_TRUE(importer->Add(r)) << kind.toStdString();
+  importer->CloseDB();
 }
 
 class ImporterTest : public ::testing::Test {
