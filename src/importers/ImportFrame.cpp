@@ -79,9 +79,14 @@ const std::vector<KeyPart>& raceKeyCuts() {
 
 ColumnMap::ColumnMap(const jvdata::Layout& layout, const store::TableSchema& table, Rename rename) {
   targets_.reserve(layout.columns.size());
+  entryTargets_.resize(layout.entries.size());
   for (const jvdata::Column& c : layout.columns) {
     const store::Column* column = table.column(rename ? rename(c.name) : c.name);
-    targets_.push_back(column ? static_cast<int>(column - table.columns.data()) : -1);
+    const int target = column ? static_cast<int>(column - table.columns.data()) : -1;
+    targets_.push_back(target);
+    // The fields of a column follow each other in the layout.
+    for (std::size_t i = 0; i < c.entries.size(); ++i)
+      entryTargets_[static_cast<std::size_t>(c.entries[i])] = EntryTarget{target, i > 0};
   }
 }
 

@@ -109,6 +109,8 @@ class Row {
     values_[static_cast<std::size_t>(column)] = value;
     set_[static_cast<std::size_t>(column)] = true;
   }
+  // Adds to a column set before (a column made of several fields).
+  void append(int column, const QString& value) { values_[static_cast<std::size_t>(column)] += value; }
   bool isSet(int column) const { return set_[static_cast<std::size_t>(column)]; }
   const QString& value(int column) const { return values_[static_cast<std::size_t>(column)]; }
   int size() const { return static_cast<int>(values_.size()); }
@@ -128,20 +130,33 @@ class ColumnMap {
   using Rename = QString (*)(const QString& column);
   ColumnMap(const jvdata::Layout& layout, const store::TableSchema& table, Rename rename = nullptr);
 
-  // Puts the structure's column values into their columns of the row.
+  // Puts the structure's column values into their columns of the row. The
+  // fields go straight into the row, field by field: no list of the values
+  // is made for each record.
   template <class Rec>
   void put(const Rec& rec, Row& row) const {
     std::size_t i = 0;
-    jvdata::forEachColumn(rec, [&](const QString&, const QString& value) {
-      const int target = targets_[i++];
-      if (target >= 0) row.set(target, value);
+    jvdata::forEachEntryValue(rec, [&](const QString& value) {
+      const EntryTarget& target = entryTargets_[i++];
+      if (target.column < 0) return;
+      if (target.joined)
+        row.append(target.column, value);
+      else
+        row.set(target.column, value);
     });
   }
   // Table columns that no column of the structure reaches.
   QStringList unreached(const store::TableSchema& table) const;
 
  private:
-  std::vector<int> targets_;  // per structure column: the table column, -1 none
+  // Where a field of the structure goes: a table column (-1 none), and
+  // whether it follows another field of the same column.
+  struct EntryTarget {
+    int column = -1;
+    bool joined = false;
+  };
+  std::vector<int> targets_;               // per structure column: the table column, -1 none
+  std::vector<EntryTarget> entryTargets_;  // per field of the layout
 };
 
 // --- Tables and connections ------------------------------------------------------

@@ -170,15 +170,27 @@ TEST_F(PersonImportTest, AFailedResultsRowWriteLeavesBothTablesAsTheyWere) {
   }
 }
 
-TEST_F(PersonImportTest, AMissingResultsRowIsAddedByTheNextRecord) {
+TEST_F(PersonImportTest, ThePersonsRowsAreMadeWholeAgainByTheNextRecord) {
+  // What a lost file made again empty leaves: a results row without its
+  // person, or a person without all three results rows.
+  const struct {
+    const char* name;
+    bool results;  // the rows deleted are results rows, else the main row
+    const char* where;
+  } cases[] = {{"a missing results row", true, "Num = '1'"},
+               {"all results rows missing", true, "1 = 1"},
+               {"results rows without their main row", false, "1 = 1"}};
   for (const Person& p : kPeople) {
-    SCOPED_TRACE(p.kind);
-    add(p, {person(p, QStringLiteral("1"), QStringLiteral("20240601"), "01234", 1)});
-    execute(p.results, QStringLiteral("DELETE FROM %1 WHERE Num = '1'").arg(p.results));
-    // The same record again, as a retry or the next download brings it.
-    const QByteArray again = person(p, QStringLiteral("1"), QStringLiteral("20240601"), "01234", 1);
-    EXPECT_EQ(add(p, {again}), std::vector<bool>{true});
-    EXPECT_EQ(stored(p, QStringLiteral("01234")), expected(p, again));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(p.kind) + ": " + c.name);
+      add(p, {person(p, QStringLiteral("1"), QStringLiteral("20240601"), "01234", 1)});
+      const QString table = c.results ? p.results : p.main;
+      execute(table, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, QLatin1String(c.where)));
+      // The same person again, as a retry or the next download brings it.
+      const QByteArray again = person(p, QStringLiteral("1"), QStringLiteral("20240601"), "01234", 2);
+      EXPECT_EQ(add(p, {again}), std::vector<bool>{true});
+      EXPECT_EQ(stored(p, QStringLiteral("01234")), expected(p, again));
+    }
   }
   EXPECT_TRUE(errorLines().isEmpty());
 }
