@@ -139,15 +139,19 @@ void TableWriter::prepare(db::Connection& conn, const QString& schemaName) {
   for (const store::Column& c : schema_->columns) names << db::quoteIdent(c.name);
   insert_ = conn.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                              .arg(qualified_, names.join(QLatin1Char(',')), placeholders(names.size())));
-  const QString makeDate = makeDate_ >= 0 ? db::quoteIdent(schema_->columns[static_cast<std::size_t>(makeDate_)].name)
-                                          : QStringLiteral("NULL");
   find_ = conn.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 LIMIT 1")
-                           .arg(makeDate, qualified_, whereEqual(schema_->keyColumnNames())));
+                           .arg(makeDateExpression(), qualified_, whereEqual(schema_->keyColumnNames())));
+}
+
+QString TableWriter::makeDateExpression() const {
+  return makeDate_ >= 0 ? db::quoteIdent(schema_->columns[static_cast<std::size_t>(makeDate_)].name)
+                        : QStringLiteral("NULL");
 }
 
 void TableWriter::release() {
   insert_ = db::Statement();
   find_ = db::Statement();
+  findOr_.clear();
   updates_.clear();
   deletes_.clear();
   conn_ = nullptr;
@@ -187,15 +191,45 @@ std::optional<StoredRow> TableWriter::find(const QStringList& key) {
   requirePrepared();
   find_.reset();
   for (int i = 0; i < key.size(); ++i) find_.bindText(i + 1, key.at(i));
-  if (!find_.step()) {
-    find_.reset();
+  return fetch(find_);
+}
+
+std::optional<StoredRow> TableWriter::findOr(const QStringList& key, int part, const QString& fallback) {
+  requirePrepared();
+  auto it = findOr_.find(part);
+  if (it == findOr_.end()) {
+    // Two probes of PrimaryKey; the first that finds a row ends the look-up.
+    QStringList first;
+    QStringList second;
+    const QStringList names = schema_->keyColumnNames();
+    for (int i = 0; i < names.size(); ++i) {
+      first << db::quoteIdent(names[i]) + QStringLiteral(" = ?%1").arg(i + 1);
+      second << db::quoteIdent(names[i]) + QStringLiteral(" = ?%1").arg(i == part ? names.size() + 1 : i + 1);
+    }
+    const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ").arg(makeDateExpression(), qualified_);
+    it =
+        findOr_
+            .emplace(part, conn_->prepare(select + first.join(QStringLiteral(" AND ")) + QStringLiteral(" UNION ALL ") +
+                                          select + second.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1")))
+            .first;
+  }
+  db::Statement& stmt = it->second;
+  stmt.reset();
+  for (int i = 0; i < key.size(); ++i) stmt.bindText(i + 1, key.at(i));
+  stmt.bindText(static_cast<int>(key.size()) + 1, fallback);
+  return fetch(stmt);
+}
+
+std::optional<StoredRow> TableWriter::fetch(db::Statement& stmt) {
+  if (!stmt.step()) {
+    stmt.reset();
     return std::nullopt;
   }
   StoredRow stored;
-  stored.rowid = find_.value(0).toLongLong();
-  stored.makeDateNull = find_.isNull(1);
-  stored.makeDate = find_.text(1);
-  find_.reset();
+  stored.rowid = stmt.value(0).toLongLong();
+  stored.makeDateNull = stmt.isNull(1);
+  stored.makeDate = stmt.text(1);
+  stmt.reset();
   return stored;
 }
 

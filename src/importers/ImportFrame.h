@@ -104,7 +104,12 @@ class Row {
   Row() = default;
   explicit Row(int columns) : values_(static_cast<std::size_t>(columns)), set_(static_cast<std::size_t>(columns)) {}
 
-  void clear() { std::fill(set_.begin(), set_.end(), false); }
+  // Unsets every column and lets go of the texts, so that the structure they
+  // came from can be refilled in place.
+  void clear() {
+    std::fill(set_.begin(), set_.end(), false);
+    for (QString& v : values_) v = QString();
+  }
   void set(int column, const QString& value) {
     values_[static_cast<std::size_t>(column)] = value;
     set_[static_cast<std::size_t>(column)] = true;
@@ -145,6 +150,12 @@ class ColumnMap {
         row.set(target.column, value);
     });
   }
+  // The same from the structure's column values, in the order of its layout's
+  // columns (columnValuesOf), for a record put into several rows.
+  void put(const QStringList& columnValues, Row& row) const {
+    for (std::size_t i = 0; i < targets_.size(); ++i)
+      if (targets_[i] >= 0) row.set(targets_[i], columnValues[static_cast<qsizetype>(i)]);
+  }
   // Table columns that no column of the structure reaches.
   QStringList unreached(const store::TableSchema& table) const;
 
@@ -158,6 +169,12 @@ class ColumnMap {
   std::vector<int> targets_;               // per structure column: the table column, -1 none
   std::vector<EntryTarget> entryTargets_;  // per field of the layout
 };
+
+// The values of the structure's own columns, in the order of its layout.
+template <class Rec>
+QStringList columnValuesOf(const Rec& rec) {
+  return jvdata::columnValues(jvdata::layoutOf<Rec>(), jvdata::entryValues(rec));
+}
 
 // --- Tables and connections ------------------------------------------------------
 
@@ -200,6 +217,9 @@ class TableWriter {
   // The row whose PrimaryKey columns equal `key` (in key order).
   std::optional<StoredRow> find(const QStringList& key);
   std::optional<StoredRow> find(const Row& row);  // by the row's key columns
+  // The row of `key`, else the row of `key` with key part `part` taken as
+  // `fallback` (a runner's provisional row), in one look-up.
+  std::optional<StoredRow> findOr(const QStringList& key, int part, const QString& fallback);
   // Writes the set columns of the row into the stored row; key columns only
   // when `withKey` (a provisional runner row takes its horse number).
   void update(qint64 rowid, const Row& row, bool withKey = false);
@@ -218,6 +238,8 @@ class TableWriter {
   db::Statement& updateStatement(const std::vector<bool>& columns);
   static void bindSet(db::Statement& stmt, int& index, const Row& row, const std::vector<bool>& columns);
   static void run(db::Statement& stmt);
+  std::optional<StoredRow> fetch(db::Statement& stmt);
+  QString makeDateExpression() const;
 
   ImportConnection& connection_;
   const store::TableSchema* schema_;
@@ -228,6 +250,7 @@ class TableWriter {
   QString qualified_;  // schema."TABLE"
   db::Statement insert_;
   db::Statement find_;
+  std::map<int, db::Statement> findOr_;
   std::map<std::vector<bool>, db::Statement> updates_;
   std::map<QStringList, db::Statement> deletes_;
   std::vector<bool> all_;   // every column (insert)
@@ -271,7 +294,7 @@ class ImportConnection {
   friend class TableWriter;
   // Page cache of every file of an import connection: a batch of the widest
   // records stays in it until the commit (a negative size counts KiB).
-  static constexpr int kBatchCacheKiB = -65536;
+  static constexpr int kBatchCacheKiB = -32768;
   void requireOpen() const;
   void attachEntry(const QString& entry);
   void sizeCache(const QString& schema);
@@ -378,8 +401,8 @@ class RowImporter : public ImportCycle {
   // Cuts the record and writes its row; false when the stored row is newer
   // and stays.
   bool writeRow(QByteArrayView record) {
-    fillRecord(record, rec_);
     row_.clear();
+    fillRecord(record, rec_);
     map_->put(rec_, row_);
     completeRow(rec_, row_);
     return insertOrUpdate(table(connectionFor(record)), row_);

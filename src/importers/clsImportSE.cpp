@@ -46,22 +46,20 @@ void clsImportSE::deleteRecord(QByteArrayView record) {
 }
 
 void clsImportSE::storeRecord(QByteArrayView record) {
+  rowA_.clear();
+  rowB_.clear();
   fillRecord(record, rec_);
   upsertRecord();
 }
 
 std::optional<StoredRow> clsImportSE::findRunner(TableWriter& table, const Row& row, int umabanKeyIndex) {
-  QStringList key = table.keyOf(row);
-  if (auto found = table.find(key)) return found;
-  key[umabanKeyIndex] = kProvisional;
-  return table.find(key);
+  return table.findOr(table.keyOf(row), umabanKeyIndex, kProvisional);
 }
 
 void clsImportSE::upsertRecord() {
-  rowA_.clear();
-  mapA_.put(rec_, rowA_);
-  rowB_.clear();
-  mapB_.put(rec_, rowB_);
+  const QStringList values = columnValuesOf(rec_);
+  mapA_.put(values, rowA_);
+  mapB_.put(values, rowB_);
 
   const std::optional<StoredRow> a = findRunner(umaRaceA_, rowA_, umabanA_);
   if (a && storedIsNewer(*a, rowA_.value(umaRaceA_.makeDateColumn()))) return;

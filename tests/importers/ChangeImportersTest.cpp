@@ -92,7 +92,9 @@ TEST_F(ChangeImportersTest, KeysOfOneRowPerAnnouncementAndDeletesOfExactlyThatRo
   import(QStringLiteral("JC"), {jc("0", "06011015", "04")});
   EXPECT_EQ(column(QStringLiteral("KISHU_CHANGE"), QStringLiteral("Umaban")), QStringList({"04", "09"}));
 
-  import(QStringLiteral("WE"), {we("1", "1"), we("1", "2"), we("1", "3"), we("0", "2")});
+  import(QStringLiteral("WE"), {we("1", "1"), we("1", "2"), we("1", "3")});
+  EXPECT_EQ(column(QStringLiteral("TENKO_BABA"), QStringLiteral("HenkoID")), QStringList({"1", "2", "3"}));
+  import(QStringLiteral("WE"), {we("0", "2")});
   EXPECT_EQ(column(QStringLiteral("TENKO_BABA"), QStringLiteral("HenkoID")), QStringList({"1", "3"}));
 
   import(QStringLiteral("TC"), {change(QStringLiteral("TC"), "1", "20240601",

@@ -101,6 +101,21 @@ TEST_F(ImportCycleTest, ADeleteRemovesItsRaceOnlyAndDeletingNothingIsNoError) {
   EXPECT_TRUE(errorLines().isEmpty());
 }
 
+TEST_F(ImportCycleTest, AFailedDeleteKeepsTheRowAndIsReportedAsAFailure) {
+  clsImportHR hr;
+  hr.OpenDB();
+  ASSERT_TRUE(hr.Add(payout(QStringLiteral("2"), QStringLiteral("20240601"))));
+  hr.CloseDB();
+  execute(kHarai, QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON HARAI "
+                                 "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+  hr.OpenDB();
+  // A withdrawn row that stays must not pass for deleted.
+  EXPECT_FALSE(hr.Add(payout(QStringLiteral("0"), QStringLiteral("20240602"))));
+  hr.CloseDB();
+  EXPECT_EQ(errorLines().size(), 1);
+  EXPECT_EQ(count(kHarai), 1);
+}
+
 TEST_F(ImportCycleTest, BadRecordsAreRefusedWithALogLineAndChangeNothing) {
   clsImportHR hr;
   hr.OpenDB();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "importers/clsImportSE.h"
 #include "importers/clsImportTK.h"
 #include "jvdata/JVRecordBuilder.h"
+#include "jvdata/JVRecordKinds.h"
 #include "platform/Db.h"
 #include "store/Layout.h"
 #include "store/Schema.h"
@@ -51,6 +53,25 @@ inline QByteArray record(const QString& kind, const QString& dataKubun, const QS
 template <class T>
 std::unique_ptr<clsIImport> makeImporter() {
   return std::make_unique<T>();
+}
+
+// A record of the kind with a value in every field (DataKubun "1").
+inline QByteArray everyField(const QString& kind) {
+  Fields fields{{"DataKubun", "1"}};
+  const jvdata::Layout& layout = jvdata::kindInfo(kind)->layout();
+  for (std::size_t i = 0; i < layout.entries.size(); ++i) {
+    const jvdata::Entry& e = layout.entries[i];
+    if (e.lineEnd || e.path == QLatin1String("RecordSpec") || e.path == QLatin1String("DataKubun")) continue;
+    // Slots of a registration are told apart by their Num, a key column.
+    const QRegularExpressionMatch slot = QRegularExpression(QStringLiteral("^TokuUma(\\d+)\\.Num$")).match(e.path);
+    const QString value = slot.hasMatch() ? slot.captured(1).rightJustified(e.width, u'0')
+                                          : QString(e.width, QChar(u'1' + static_cast<int>(i % 9)));
+    fields.append({e.path, value});
+  }
+  QString error;
+  const auto rec = jvdata::buildRecord(kind, fields, &error);
+  EXPECT_TRUE(rec.has_value()) << error.toStdString();
+  return rec.value_or(QByteArray());
 }
 
 // The race-day importer of a record kind (the tests' own table).

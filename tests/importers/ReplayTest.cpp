@@ -1,10 +1,8 @@
 // Whole race days through every importer: each column is written, and
 // importing the same records again gives the same database, row for row.
 #include <QDirIterator>
-#include <QRegularExpression>
 
 #include "ImporterFixture.h"
-#include "jvdata/JVRecordKinds.h"
 
 using namespace imptest;
 
@@ -68,25 +66,6 @@ class ReplayTest : public ImporterTest {
     return out + files;
   }
 };
-
-// A record of the kind with a value in every field (DataKubun "1").
-QByteArray everyField(const QString& kind) {
-  Fields fields{{"DataKubun", "1"}};
-  const jvdata::Layout& layout = jvdata::kindInfo(kind)->layout();
-  for (std::size_t i = 0; i < layout.entries.size(); ++i) {
-    const jvdata::Entry& e = layout.entries[i];
-    if (e.lineEnd || e.path == QLatin1String("RecordSpec") || e.path == QLatin1String("DataKubun")) continue;
-    // Slots of a registration are told apart by their Num, a key column.
-    const QRegularExpressionMatch slot = QRegularExpression(QStringLiteral("^TokuUma(\\d+)\\.Num$")).match(e.path);
-    const QString value = slot.hasMatch() ? slot.captured(1).rightJustified(e.width, u'0')
-                                          : QString(e.width, QChar(u'1' + static_cast<int>(i % 9)));
-    fields.append({e.path, value});
-  }
-  QString error;
-  const auto rec = jvdata::buildRecord(kind, fields, &error);
-  EXPECT_TRUE(rec.has_value()) << error.toStdString();
-  return rec.value_or(QByteArray());
-}
 
 TEST_F(ReplayTest, ARecordWithEveryFieldLeavesNoColumnEmpty) {
   for (const QString& kind : kKinds) {
