@@ -1,14 +1,7 @@
 // Short, foreign and random records over every master-data kind and the vote
 // counts: refused with a log line and False, or stored whole; never half a
 // person or half a race's vote counts, never a crash.
-#include <functional>
-
 #include "MasterFixture.h"
-#include "importers/MasterImporters.h"
-#include "importers/PersonImporters.h"
-#include "importers/clsImportBN.h"
-#include "importers/clsImportHC.h"
-#include "importers/clsImportUM.h"
 
 using namespace imptest;
 
@@ -21,24 +14,18 @@ struct Kind {
   int fields;  // what a record to store must hold
   int keyEnd;  // what a delete must hold
   QStringList entries;
-  std::function<std::unique_ptr<clsIImport>()> make;
 };
 
-template <class T>
-std::unique_ptr<clsIImport> make() {
-  return std::make_unique<T>();
-}
-
 const Kind kKinds[] = {
-    {"UM", 1577, true, 1575, 21, {"UMA"}, make<clsImportUM>},
-    {"KS", 4173, true, 4171, 16, {"KISHU", "KISHU_SEISEKI"}, make<clsImportKS>},
-    {"CH", 3862, true, 3860, 16, {"CHOKYO", "CHOKYO_SEISEKI"}, make<clsImportCH>},
-    {"BN", 477, true, 475, 17, {"BANUSI"}, make<clsImportBN>},
-    {"BR", 537, true, 535, 17, {"SEISAN"}, make<clsImportBR>},
-    {"HN", 245, true, 243, 19, {"HANSYOKU"}, make<clsImportHN>},
-    {"SK", 176, false, 176, 21, {"SANKU"}, make<clsImportSK>},
-    {"HC", 58, false, 58, 34, {"HANRO"}, make<clsImportHC>},
-    {"H1", 28955, true, 28953, 27, clsImportH1::entries(), make<clsImportH1>},
+    {"UM", 1577, true, 1575, 21, {"UMA"}},
+    {"KS", 4173, true, 4171, 16, {"KISHU", "KISHU_SEISEKI"}},
+    {"CH", 3862, true, 3860, 16, {"CHOKYO", "CHOKYO_SEISEKI"}},
+    {"BN", 477, true, 475, 17, {"BANUSI"}},
+    {"BR", 537, true, 535, 17, {"SEISAN"}},
+    {"HN", 245, true, 243, 19, {"HANSYOKU"}},
+    {"SK", 176, false, 176, 21, {"SANKU"}},
+    {"HC", 58, false, 58, 34, {"HANRO"}},
+    {"H1", 28955, true, 28953, 27, clsImportH1::entries()},
 };
 
 class MasterBadInputTest : public ImporterTest {
@@ -60,7 +47,7 @@ class MasterBadInputTest : public ImporterTest {
     return QByteArray(k.kind) == "H1" ? QByteArray(races[pick % 3]) : QByteArray(16, static_cast<char>('1' + pick % 3));
   }
 
-  static bool add(const Kind& k, const QByteArray& rec) { return addAll(*k.make(), {rec}).front(); }
+  static bool add(const Kind& k, const QByteArray& rec) { return addAll(*masterImporter(k.kind), {rec}).front(); }
 
   // Every row of the kind's files.
   static QStringList snapshot(const Kind& k) {

@@ -43,6 +43,13 @@ struct DateCase {
 inline constexpr DateCase kDateCases[] = {
     {"newer", "20240602", true}, {"equal", "20240601", true}, {"older", "20240531", false}};
 
+// The importer of a master-data kind through the record-kind table; the
+// vote counts, which the table leaves out, directly.
+inline std::unique_ptr<clsIImport> masterImporter(const char* kind) {
+  if (QByteArray(kind) == "H1") return std::make_unique<clsImportH1>();
+  return newImporter(QString::fromLatin1(kind));
+}
+
 // Opens the importer, adds the records, closes it (committing them); what
 // Add returned for each.
 inline std::vector<bool> addAll(clsIImport& importer, const std::vector<QByteArray>& records) {
@@ -81,16 +88,8 @@ inline void makeVoteCountFiles() {
 inline std::vector<QVariantMap> voteRows(const QString& entry) {
   db::Connection conn;
   conn.open(store::tableFilePath(entry));
-  db::Recordset rs =
-      conn.query(QStringLiteral("SELECT * FROM %1 ORDER BY Year, MonthDay, JyoCD, Kaiji, Nichiji, RaceNum")
-                     .arg(db::quoteIdent(store::tableOfEntry(entry))));
-  std::vector<QVariantMap> out;
-  for (const QVariantList& values : rs.rows()) {
-    QVariantMap row;
-    for (int i = 0; i < rs.fieldCount(); ++i) row.insert(rs.fieldNames().at(i), values.at(i));
-    out.push_back(row);
-  }
-  return out;
+  return rowMaps(conn.query(QStringLiteral("SELECT * FROM %1 ORDER BY Year, MonthDay, JyoCD, Kaiji, Nichiji, RaceNum")
+                                .arg(db::quoteIdent(store::tableOfEntry(entry)))));
 }
 
 }  // namespace imptest

@@ -1,11 +1,7 @@
 // Produced horses, breeding horses, breeders, owners and slope training: the
 // master-data cycle on tables of one row per key, one table of cases per step.
-#include <functional>
-
 #include "MasterFixture.h"
-#include "importers/MasterImporters.h"
 #include "importers/clsImportBN.h"
-#include "importers/clsImportHC.h"
 
 using namespace imptest;
 
@@ -19,26 +15,19 @@ struct Kind {
   int stored;        // bytes of the fields, which the columns hold in order
   QByteArray key;    // from byte 12
   QByteArray other;  // another key, the last character apart
-  std::function<std::unique_ptr<clsIImport>()> make;
 };
 
-template <class T>
-std::unique_ptr<clsIImport> make() {
-  return std::make_unique<T>();
-}
-
 const Kind kKinds[] = {
-    {"SK", "SANKU", 176, false, 176, "2023100001", "2023100002", make<clsImportSK>},
-    {"HN", "HANSYOKU", 245, true, 243, "10000001", "10000002", make<clsImportHN>},
-    {"BR", "SEISAN", 537, true, 535, "012345", "012346", make<clsImportBR>},
-    {"BN", "BANUSI", 477, true, 475, "543210", "543211", make<clsImportBN>},
+    {"SK", "SANKU", 176, false, 176, "2023100001", "2023100002"},
+    {"HN", "HANSYOKU", 245, true, 243, "10000001", "10000002"},
+    {"BR", "SEISAN", 537, true, 535, "012345", "012346"},
+    {"BN", "BANUSI", 477, true, 475, "543210", "543211"},
     // Centre, date, time and horse.
     {"HC", "HANRO", 58, false, 58,
      "1202406010530201910432"
      "1",
      "1202406010530201910432"
-     "2",
-     make<clsImportHC>},
+     "2"},
 };
 
 QByteArray masterRecord(const Kind& k, const QString& dataKubun, const QString& makeDate, const QByteArray& key,
@@ -55,7 +44,7 @@ class MasterTablesImportTest : public ImporterTest {
   // Adds the records through one importer, opened and closed around them;
   // the results of Add.
   static std::vector<bool> add(const Kind& k, const std::vector<QByteArray>& records) {
-    return addAll(*k.make(), records);
+    return addAll(*masterImporter(k.kind), records);
   }
 
   // The stored rows, each as the bytes its columns came from.

@@ -1,9 +1,6 @@
 // Jockeys and trainers: a main row and three yearly results rows per person,
 // in two files written as one.
-#include <functional>
-
 #include "MasterFixture.h"
-#include "importers/PersonImporters.h"
 
 using namespace imptest;
 
@@ -16,14 +13,11 @@ struct Person {
   const char* code;
   int length;
   int seiseki;  // first byte of SeisekiInfo; the main row's columns end before it
-  std::function<std::unique_ptr<clsIImport>()> make;
 };
 
 const Person kPeople[] = {
-    {"KS", QStringLiteral("KISHU"), QStringLiteral("KISHU_SEISEKI"), "KisyuCode", 4173, 1016,
-     [] { return std::make_unique<clsImportKS>(); }},
-    {"CH", QStringLiteral("CHOKYO"), QStringLiteral("CHOKYO_SEISEKI"), "ChokyosiCode", 3862, 705,
-     [] { return std::make_unique<clsImportCH>(); }},
+    {"KS", QStringLiteral("KISHU"), QStringLiteral("KISHU_SEISEKI"), "KisyuCode", 4173, 1016},
+    {"CH", QStringLiteral("CHOKYO"), QStringLiteral("CHOKYO_SEISEKI"), "ChokyosiCode", 3862, 705},
 };
 
 constexpr int kEntryWidth = 1052;
@@ -61,7 +55,7 @@ class PersonImportTest : public ImporterTest {
   }
 
   static std::vector<bool> add(const Person& p, const std::vector<QByteArray>& records) {
-    return addAll(*p.make(), records);
+    return addAll(*masterImporter(p.kind), records);
   }
 
   static Stored stored(const Person& p, const QString& code) {
