@@ -36,8 +36,11 @@ class PersonImporter : public ImportCycle {
   // (a lost results file made again empty) is added rather than failing the
   // person for good.
   void storeRecord(QByteArrayView record) override {
-    fillRecord(record, rec_);
+    // The rows let go of the last record's texts first, so that the fill
+    // can write into them in place.
     mainRow_.clear();
+    resultsRow_.clear();
+    fillRecord(record, rec_);
     mainMap_.put(rec_, mainRow_);
     if (!insertOrUpdate(main_, mainRow_)) return;
     const QString code = main_.keyOf(mainRow_).front();

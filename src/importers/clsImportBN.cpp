@@ -16,8 +16,8 @@ bool clsImportBN::upsertRecord(QByteArrayView record) {
     check.deleteLength = check.storeLength;
     checkRecord(record, check);
     RecordTransaction tx(connection());
-    fillRecord(record, upsert_);
     upsertRow_.clear();
+    fillRecord(record, upsert_);
     columnMap().put(upsert_, upsertRow_);
     if (insertOrUpdate(table(), upsertRow_)) tx.commit();
     return true;

@@ -188,8 +188,8 @@ void clsImportH1::deleteRecord(QByteArrayView record) {
 }
 
 void clsImportH1::storeRecord(QByteArrayView record) {
+  row_.clear();  // first, so that the fill can write into the texts in place
   fillRecord(record, *rec_);
-  row_.clear();
   map_.put(*rec_, row_);
   if (!insertOrUpdate(hyosu_, row_)) return;
   // Every bet row of the race is written anew: a type no longer on sale loses
