@@ -2,6 +2,7 @@
 // master-data cycle on tables of one row per key, one table of cases per step.
 #include "MasterFixture.h"
 #include "importers/clsImportBN.h"
+#include "platform/Cp932.h"
 
 using namespace imptest;
 
@@ -124,6 +125,17 @@ TEST_F(MasterTablesImportTest, SlopeTrainingIsKeyedOnCentreDateTimeAndHorse) {
   EXPECT_EQ(column(QStringLiteral("HANRO"), QStringLiteral("ChokyoTime")), QStringList({"0530", "0530"}));
   EXPECT_EQ(column(QStringLiteral("HANRO"), QStringLiteral("TresenKubun")), QStringList({"1", "1"}));
   EXPECT_EQ(column(QStringLiteral("HANRO"), QStringLiteral("ChokyoDate")), QStringList({"20240601", "20240602"}));
+
+  // Each field is its own bytes: a double-byte character in one moves none
+  // of the fields after it.
+  QByteArray wide = masterRecord(hc, QStringLiteral("1"), QStringLiteral("20240601"), keys[0], 9);
+  wide.replace(34, 4, cp932::encode(QStringLiteral("東京")));  // HaronTime4
+  wide.replace(38, 3, "123");                                  // LapTime4
+  add(hc, {wide});
+  const QVariantMap row = rows(QStringLiteral("HANRO")).front();
+  EXPECT_EQ(row.value("HaronTime4"), QStringLiteral("東京"));
+  EXPECT_EQ(row.value("LapTime4"), "123");
+  EXPECT_EQ(row.value("LapTime1"), QString::fromLatin1(wide.mid(55, 3)));
 }
 
 TEST_F(MasterTablesImportTest, GroupItemsGoToTheirNamedColumns) {
