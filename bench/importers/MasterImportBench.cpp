@@ -12,7 +12,6 @@
 #include "importers/PersonImporters.h"
 #include "importers/clsImportUM.h"
 #include "jvdata/JVRecordBuilder.h"
-#include "platform/Db.h"
 #include "store/Layout.h"
 #include "store/clsCreateMDB.h"
 
@@ -56,28 +55,15 @@ const std::vector<QByteArray>& jockeys() {
   return all;
 }
 
-// A store of the importer's files in a folder of its own.
-class Store {
- public:
-  explicit Store(const QStringList& entries) : entries_(entries) {
-    ZB_function::appPath = dir_.path() + QLatin1Char('/');
-    QDir().mkpath(store::dataDBFolder());
-    clsCreateMDB maker;
-    for (const QString& e : entries_) maker.createTableFile(e);
-  }
-  ~Store() { ZB_function::appPath.clear(); }
-  void clear() const {
-    for (const QString& e : entries_) {
-      db::Connection conn;
-      conn.open(store::tableFilePath(e));
-      conn.execute(QStringLiteral("DELETE FROM ") + db::quoteIdent(store::tableOfEntry(e)));
-    }
-  }
-
- private:
-  QTemporaryDir dir_;
-  QStringList entries_;
-};
+// A new application folder with the importer's files.
+std::unique_ptr<QTemporaryDir> newStore(const QStringList& entries) {
+  auto folder = std::make_unique<QTemporaryDir>();
+  ZB_function::appPath = folder->path() + QLatin1Char('/');
+  QDir().mkpath(store::dataDBFolder());
+  clsCreateMDB maker;
+  for (const QString& e : entries) maker.createTableFile(e);
+  return folder;
+}
 
 bool importAll(clsIImport& importer, const std::vector<QByteArray>& recs) {
   importer.OpenDB();
@@ -87,18 +73,22 @@ bool importAll(clsIImport& importer, const std::vector<QByteArray>& recs) {
   return ok;
 }
 
+// Each pass on a new store; a replay stores the records once before it is
+// timed.
 template <class Importer>
 void run(benchmark::State& state, const QStringList& entries, const std::vector<QByteArray>& recs, bool replay) {
-  Store store(entries);
-  Importer importer;
-  if (replay) importAll(importer, recs);
   for (auto _ : state) {
-    if (!replay) {
-      state.PauseTiming();
-      store.clear();
-      state.ResumeTiming();
-    }
+    state.PauseTiming();
+    auto folder = newStore(entries);
+    Importer importer;
+    if (replay && !importAll(importer, recs)) state.SkipWithError("the first import failed");
+    state.ResumeTiming();
+
     if (!importAll(importer, recs)) state.SkipWithError("a record was not stored");
+
+    state.PauseTiming();
+    folder.reset();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(recs.size()));
 }
@@ -112,9 +102,9 @@ void BM_ImportKS_Replay(benchmark::State& state) {
   run<clsImportKS>(state, {QStringLiteral("KISHU"), QStringLiteral("KISHU_SEISEKI")}, jockeys(), true);
 }
 
-BENCHMARK(BM_ImportUM_New)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportUM_Replay)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportKS_New)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportKS_Replay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportUM_New)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportUM_Replay)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportKS_New)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportKS_Replay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

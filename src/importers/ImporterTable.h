@@ -42,6 +42,7 @@ std::unique_ptr<clsIImport> newImporterFor(QStringView kind);
 // gives the same object of its class.
 class ImporterSet {
  public:
+  // `classes` must outlive the set (the table itself does).
   explicit ImporterSet(const std::vector<ImporterClass>& classes = importerClasses());
   ImporterSet(const ImporterSet&) = delete;
   ImporterSet& operator=(const ImporterSet&) = delete;
