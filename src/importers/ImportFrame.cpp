@@ -141,6 +141,12 @@ void TableWriter::prepare(db::Connection& conn, const QString& schemaName) {
                              .arg(qualified_, names.join(QLatin1Char(',')), placeholders(names.size())));
   find_ = conn.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 LIMIT 1")
                            .arg(makeDateExpression(), qualified_, whereEqual(schema_->keyColumnNames())));
+  // The update of every non-key column and the delete by key; statements of
+  // other column sets are prepared when first used and kept as well.
+  std::vector<bool> nonKey(schema_->columns.size(), true);
+  for (int c : key_) nonKey[static_cast<std::size_t>(c)] = false;
+  updateStatement(nonKey);
+  deleteStatement(schema_->keyColumnNames());
 }
 
 QString TableWriter::makeDateExpression() const {
@@ -269,16 +275,18 @@ void TableWriter::update(qint64 rowid, const Row& row, bool withKey) {
   run(stmt);
 }
 
+db::Statement& TableWriter::deleteStatement(const QStringList& columns) {
+  auto it = deletes_.find(columns);
+  if (it != deletes_.end()) return it->second;
+  db::Statement stmt = conn_->prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified_, whereEqual(columns)));
+  return deletes_.emplace(columns, std::move(stmt)).first->second;
+}
+
 qint64 TableWriter::remove(const QStringList& columns, const QStringList& values) {
   requirePrepared();
-  auto it = deletes_.find(columns);
-  if (it == deletes_.end()) {
-    db::Statement stmt = conn_->prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified_, whereEqual(columns)));
-    it = deletes_.emplace(columns, std::move(stmt)).first;
-  }
   QVariantList params;
   for (const QString& v : values) params << v;
-  return it->second.execute(params);
+  return deleteStatement(columns).execute(params);
 }
 
 // --- Connections -----------------------------------------------------------------
@@ -302,12 +310,11 @@ void ImportConnection::open() {
     throw db::DbError(db::kErrProvider, QStringLiteral("Operation is not allowed when the object is open."));
   try {
     conn_.open(store::tableFilePath(entries_.front()));
-    // Each record's savepoint keeps the pages it changes a second time, in
-    // memory rather than in a temporary file; a batch keeps its pages in the
-    // cache until it commits instead of spilling them into the file.
+    // A record's savepoint keeps the first state of every page it changes
+    // that the batch changed before: in memory, not in a temporary file.
     conn_.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
-    sizeCache(QStringLiteral("main"));
-    for (qsizetype i = 1; i < entries_.size(); ++i) attachEntry(entries_.at(i));
+    for (qsizetype i = 1; i < entries_.size(); ++i)
+      conn_.attach(store::tableFilePath(entries_.at(i)), schemaOf(entries_.at(i)));
     for (TableWriter* w : writers_) w->prepare(conn_, schemaOf(w->entry_));
   } catch (...) {
     for (TableWriter* w : writers_) w->release();
@@ -337,7 +344,7 @@ void ImportConnection::switchFile(const QString& from, const QString& to) {
   if (at <= 0) vberr::raise(vberr::kInvalidCall, QStringLiteral("%1 is not an attached file").arg(from));
   if (from == to) return;
   commitBatch();
-  attachEntry(to);
+  conn_.attach(store::tableFilePath(to), schemaOf(to));
   try {
     for (TableWriter* w : writers_) {
       if (w->entry_ != from) continue;
@@ -353,15 +360,6 @@ void ImportConnection::switchFile(const QString& from, const QString& to) {
     conn_.close();
     throw;
   }
-}
-
-void ImportConnection::attachEntry(const QString& entry) {
-  conn_.attach(store::tableFilePath(entry), schemaOf(entry));
-  sizeCache(schemaOf(entry));
-}
-
-void ImportConnection::sizeCache(const QString& schema) {
-  conn_.execute(QStringLiteral("PRAGMA %1.cache_size=%2").arg(db::quoteIdent(schema)).arg(kBatchCacheKiB));
 }
 
 void ImportConnection::requireOpen() const {

@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -236,6 +237,7 @@ class TableWriter {
   void release();
   void requirePrepared() const;
   db::Statement& updateStatement(const std::vector<bool>& columns);
+  db::Statement& deleteStatement(const QStringList& columns);
   static void bindSet(db::Statement& stmt, int& index, const Row& row, const std::vector<bool>& columns);
   static void run(db::Statement& stmt);
   std::optional<StoredRow> fetch(db::Statement& stmt);
@@ -292,12 +294,7 @@ class ImportConnection {
 
  private:
   friend class TableWriter;
-  // Page cache of every file of an import connection: a batch of the widest
-  // records stays in it until the commit (a negative size counts KiB).
-  static constexpr int kBatchCacheKiB = -32768;
   void requireOpen() const;
-  void attachEntry(const QString& entry);
-  void sizeCache(const QString& schema);
 
   QStringList entries_;
   db::Connection conn_;

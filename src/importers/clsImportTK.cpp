@@ -33,15 +33,11 @@ void clsImportTK::storeRecord(QByteArrayView record) {
 }
 
 void clsImportTK::writeHorses() {
-  // Also on a first insert: horse rows of the race left without their race
-  // row (a table file made anew) would otherwise refuse the record for good.
-  QStringList key;
-  for (const QString& v :
-       {rec().id.Year, rec().id.MonthDay, rec().id.JyoCD, rec().id.Kaiji, rec().id.Nichiji, rec().id.RaceNum})
-    key << v;
-  toku_.remove(raceKeyColumns(), key);
   raceRow_.clear();
   raceKeyMap_.put(rec(), raceRow_);
+  // Also on a first insert: horse rows of the race left without their race
+  // row (a table file made anew) would otherwise refuse the record for good.
+  toku_.remove(raceKeyColumns(), toku_.keyOf(raceRow_).first(raceKeyColumns().size()));
   for (const JVTokuUma& slot : rec().TokuUma) {
     if (!inUse(slot)) continue;
     horse_ = raceRow_;

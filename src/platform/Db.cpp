@@ -486,11 +486,14 @@ bool Statement::bindAsciiInPlace(int index, const QString& text, int& rc) {
   const qsizetype n = text.size();
   if (!buffer.isDetached() || buffer.capacity() < n) return false;
   const ushort* src = text.utf16();
-  for (qsizetype i = 0; i < n; ++i)
-    if (src[i] >= 0x80) return false;
   buffer.resize(n);
   char* dst = buffer.data();
-  for (qsizetype i = 0; i < n; ++i) dst[i] = static_cast<char>(src[i]);
+  ushort seen = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    seen |= src[i];
+    dst[i] = static_cast<char>(src[i]);
+  }
+  if (seen >= 0x80) return false;  // rebound as UTF-8 in a new buffer
   rc =
       sqlite3_bind_text64(stmt_, index, buffer.constData(), static_cast<sqlite3_uint64>(n), SQLITE_STATIC, SQLITE_UTF8);
   return true;
