@@ -484,9 +484,10 @@ bool Statement::bindAsciiInPlace(int index, const QString& text, int& rc) {
   if (index < 1 || texts_.size() < static_cast<size_t>(index)) return false;
   QByteArray& buffer = texts_[static_cast<size_t>(index) - 1];
   const qsizetype n = text.size();
-  if (!buffer.isDetached() || buffer.capacity() < n) return false;
+  // The buffer keeps the length of the longest text it held; only the text's
+  // own bytes are bound.
+  if (!buffer.isDetached() || buffer.size() < n) return false;
   const ushort* src = text.utf16();
-  buffer.resize(n);
   char* dst = buffer.data();
   ushort seen = 0;
   for (qsizetype i = 0; i < n; ++i) {
