@@ -77,14 +77,4 @@ std::unique_ptr<clsIImport> newImporterFor(QStringView kind) {
   return c ? c->create() : nullptr;
 }
 
-ImporterSet::ImporterSet(const std::vector<ImporterClass>& classes) : classes_(classes) {
-  objects_.reserve(classes_.size());
-  for (const ImporterClass& c : classes_) objects_.push_back(c.create());
-}
-
-clsIImport* ImporterSet::importerFor(QStringView kind) const {
-  const ImporterClass* c = findClass(classes_, kind);
-  return c ? objects_[static_cast<std::size_t>(c - classes_.data())].get() : nullptr;
-}
-
 }  // namespace importers

@@ -1,11 +1,10 @@
 #pragma once
 // Which importer stores a record kind: the first two characters of a record
 // pick one of 27 importer classes ("H1", "H6" and "O6" share the odds file
-// store). Both data update runs look kinds up here: the download run keeps
-// one object of every class for its whole run (ImporterSet), the quick-data
-// run makes a new object at every change of kind (newImporterFor). The
-// vote-count importer clsImportH1 is in no row: H1 records go to the odds file
-// store.
+// store). Both data update runs look kinds up here: the download run makes
+// one object of every class when it loads and keeps it for its whole run, the
+// quick-data run makes a new object at every change of kind. The vote-count
+// importer clsImportH1 is in no row: H1 records go to the odds file store.
 
 #include <QString>
 #include <QStringList>
@@ -36,25 +35,5 @@ const ImporterClass* importerClassFor(QStringView kind);
 // A new importer of the class that stores `kind`; nullptr for any other kind.
 // The caller owns it.
 std::unique_ptr<clsIImport> newImporterFor(QStringView kind);
-
-// The download run's importers: one object of every class, made at once in
-// the order of the table and kept until the set goes; every look-up of a kind
-// gives the same object of its class.
-class ImporterSet {
- public:
-  // `classes` must outlive the set (the table itself does).
-  explicit ImporterSet(const std::vector<ImporterClass>& classes = importerClasses());
-  ImporterSet(const ImporterSet&) = delete;
-  ImporterSet& operator=(const ImporterSet&) = delete;
-
-  // The object of the class that stores `kind`; nullptr for any other kind.
-  clsIImport* importerFor(QStringView kind) const;
-  // The objects, one per class, in the order of the table.
-  const std::vector<std::unique_ptr<clsIImport>>& objects() const { return objects_; }
-
- private:
-  const std::vector<ImporterClass>& classes_;
-  std::vector<std::unique_ptr<clsIImport>> objects_;
-};
 
 }  // namespace importers

@@ -70,54 +70,28 @@ TEST_F(ImporterTableTest, AnyOtherKindFindsNoImporter) {
   }
 }
 
-TEST_F(ImporterTableTest, TheDownloadRunMakesOneObjectPerClassInTheTablesOrderAndReusesIt) {
+TEST_F(ImporterTableTest, TheClassesStandInTheOrderTheDownloadRunMakesThemAndTheOddsKindsShareOne) {
   const QStringList order = {"clsImportAV",   "clsImportBN", "clsImportBR", "clsImportCH", "clsImportDM", "clsImportHC",
                              "clsImportHN",   "clsImportHR", "clsImportJC", "clsImportKS", "clsImportO1", "clsImportO2",
                              "clsImportO3",   "clsImportO4", "clsImportO5", "clsImportRA", "clsImportRC", "clsImportSE",
                              "clsImportSK",   "clsImportTK", "clsImportUM", "clsImportWE", "clsImportWH", "clsImportYS",
                              "clsImportODDS", "clsImportTC", "clsImportCC"};
   QStringList names;
-  for (const importers::ImporterClass& c : importers::importerClasses()) names << c.name;
-  EXPECT_EQ(names, order);
-
-  const importers::ImporterSet set;
-  ASSERT_EQ(set.objects().size(), 27u);
-  // Each object is of the class its place in the table names.
-  for (std::size_t i = 0; i < set.objects().size(); ++i) {
-    const clsIImport& object = *set.objects()[i];
-    const QString& kind = importers::importerClasses()[i].kinds.front();
-    EXPECT_EQ(std::type_index(typeid(object)), std::type_index(typeid(*importers::newImporterFor(kind))))
-        << kind.toStdString();
-    EXPECT_EQ(set.importerFor(kind), set.objects()[i].get());
+  for (const importers::ImporterClass& c : importers::importerClasses()) {
+    names << c.name;
+    // Each class makes objects of the class it names.
+    const auto object = c.create();
+    const clsIImport& made = *object;
+    EXPECT_EQ(std::type_index(typeid(made)), std::type_index(typeid(*importers::newImporterFor(c.kinds.front()))))
+        << c.name.toStdString();
   }
-  // The same object every time; the odds kinds share one.
-  EXPECT_EQ(set.importerFor(u"RA"), set.importerFor(u"RA"));
-  EXPECT_NE(set.importerFor(u"RA"), set.importerFor(u"SE"));
-  EXPECT_EQ(set.importerFor(u"H1"), set.importerFor(u"H6"));
-  EXPECT_EQ(set.importerFor(u"H6"), set.importerFor(u"O6"));
-  EXPECT_EQ(set.importerFor(u"ra"), nullptr);
-}
-
-// A class list whose objects record the order they were made in.
-std::vector<QString> made;
-template <int N>
-std::unique_ptr<clsIImport> recorded() {
-  made.push_back(QString::number(N));
-  return std::make_unique<clsIImport>();
-}
-
-TEST_F(ImporterTableTest, ASetMakesItsObjectsAtOnceInListOrder) {
-  static const std::vector<importers::ImporterClass> classes{
-      {QStringLiteral("first"), {QStringLiteral("B1")}, recorded<1>},
-      {QStringLiteral("second"), {QStringLiteral("A2"), QStringLiteral("C2")}, recorded<2>},
-      {QStringLiteral("third"), {QStringLiteral("A3")}, recorded<3>},
-  };
-  made.clear();
-  const importers::ImporterSet set(classes);
-  EXPECT_EQ(made, std::vector<QString>({"1", "2", "3"}));
-  EXPECT_EQ(set.importerFor(u"C2"), set.objects()[1].get());
-  EXPECT_EQ(set.importerFor(u"A3"), set.objects()[2].get());
-  EXPECT_EQ(made.size(), 3u);
+  EXPECT_EQ(names, order);
+  const importers::ImporterClass* odds = importers::importerClassFor(u"H1");
+  ASSERT_TRUE(odds);
+  EXPECT_EQ(odds->name, "clsImportODDS");
+  EXPECT_EQ(importers::importerClassFor(u"H6"), odds);
+  EXPECT_EQ(importers::importerClassFor(u"O6"), odds);
+  EXPECT_NE(importers::importerClassFor(u"RA"), importers::importerClassFor(u"SE"));
 }
 
 TEST_F(ImporterTableTest, TheQuickDataRunGetsANewObjectAtEveryLookUp) {
