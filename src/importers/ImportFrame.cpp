@@ -79,9 +79,14 @@ const std::vector<KeyPart>& raceKeyCuts() {
 
 ColumnMap::ColumnMap(const jvdata::Layout& layout, const store::TableSchema& table, Rename rename) {
   targets_.reserve(layout.columns.size());
+  entryTargets_.resize(layout.entries.size());
   for (const jvdata::Column& c : layout.columns) {
     const store::Column* column = table.column(rename ? rename(c.name) : c.name);
-    targets_.push_back(column ? static_cast<int>(column - table.columns.data()) : -1);
+    const int target = column ? static_cast<int>(column - table.columns.data()) : -1;
+    targets_.push_back(target);
+    // The fields of a column follow each other in the layout.
+    for (std::size_t i = 0; i < c.entries.size(); ++i)
+      entryTargets_[static_cast<std::size_t>(c.entries[i])] = EntryTarget{target, i > 0};
   }
 }
 
@@ -96,9 +101,21 @@ QStringList ColumnMap::unreached(const store::TableSchema& table) const {
 
 // --- Tables ----------------------------------------------------------------------
 
+namespace {
+
+const store::TableSchema& schemaOfEntry(const QString& entry) {
+  const store::TableSchema* schema = store::schema(store::tableOfEntry(entry));
+  if (!schema) vberr::raise(vberr::kInvalidCall, QStringLiteral("unknown table of entry %1").arg(entry));
+  return *schema;
+}
+
+}  // namespace
+
 TableWriter::TableWriter(ImportConnection& connection, const QString& entry)
-    : connection_(connection), schema_(store::schema(store::tableOfEntry(entry))), entry_(entry) {
-  if (!schema_) vberr::raise(vberr::kInvalidCall, QStringLiteral("unknown table of entry %1").arg(entry));
+    : TableWriter(connection, entry, schemaOfEntry(entry)) {}
+
+TableWriter::TableWriter(ImportConnection& connection, const QString& entry, const store::TableSchema& schema)
+    : connection_(connection), schema_(&schema), entry_(entry) {
   for (const store::KeyColumn& k : schema_->primaryKey) key_.push_back(column(k.name));
   makeDate_ = column(u"MakeDate");
   connection_.writers_.push_back(this);
@@ -293,6 +310,9 @@ void ImportConnection::open() {
     throw db::DbError(db::kErrProvider, QStringLiteral("Operation is not allowed when the object is open."));
   try {
     conn_.open(store::tableFilePath(entries_.front()));
+    // A record's savepoint keeps the first state of every page it changes
+    // that the batch changed before: in memory, not in a temporary file.
+    conn_.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
     for (qsizetype i = 1; i < entries_.size(); ++i)
       conn_.attach(store::tableFilePath(entries_.at(i)), schemaOf(entries_.at(i)));
     for (TableWriter* w : writers_) w->prepare(conn_, schemaOf(w->entry_));
@@ -316,6 +336,30 @@ void ImportConnection::close() {
   conn_.close();  // rolls back what a failed commit left open
   recordsInBatch_ = 0;
   if (failure) std::rethrow_exception(failure);
+}
+
+void ImportConnection::switchFile(const QString& from, const QString& to) {
+  requireOpen();
+  const qsizetype at = entries_.indexOf(from);
+  if (at <= 0) vberr::raise(vberr::kInvalidCall, QStringLiteral("%1 is not an attached file").arg(from));
+  if (from == to) return;
+  commitBatch();
+  conn_.attach(store::tableFilePath(to), schemaOf(to));
+  try {
+    for (TableWriter* w : writers_) {
+      if (w->entry_ != from) continue;
+      w->release();
+      w->entry_ = to;
+    }
+    entries_[at] = to;
+    conn_.detach(schemaOf(from));
+    for (TableWriter* w : writers_)
+      if (w->entry_ == to) w->prepare(conn_, schemaOf(to));
+  } catch (...) {
+    for (TableWriter* w : writers_) w->release();
+    conn_.close();
+    throw;
+  }
 }
 
 void ImportConnection::requireOpen() const {
@@ -360,14 +404,11 @@ void RecordTransaction::commit() {
 }
 
 bool insertOrUpdate(TableWriter& table, const Row& row) {
-  try {
+  const std::optional<StoredRow> stored = table.find(row);
+  if (!stored) {
     table.insert(row);
     return true;
-  } catch (const db::DbError& e) {
-    if (!e.isDuplicateKey()) throw;
   }
-  const std::optional<StoredRow> stored = table.find(row);
-  if (!stored) throw db::DbError(db::kErrNoCurrentRow, QStringLiteral("stored row not found after a duplicate key"));
   const int makeDate = table.makeDateColumn();
   if (makeDate >= 0 && storedIsNewer(*stored, row.value(makeDate))) return false;
   table.update(stored->rowid, row);

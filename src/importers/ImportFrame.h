@@ -60,10 +60,13 @@ struct RecordCheck {
 // check. A record of fewer than three bytes fails as reading its data kind.
 void checkRecord(QByteArrayView record, const RecordCheck& check);
 
-// The check of a kind with a record structure: storeLength from its layout.
+// The check of a kind with a record structure: storeLength from its layout,
+// without the line end where the layout has one (SK ends on its last field).
 template <class Rec>
 RecordCheck recordCheckOf(int deleteLength) {
-  return RecordCheck{{QString::fromLatin1(Rec::kKind)}, Rec::kWidth - 2, deleteLength};
+  const std::vector<jvdata::Entry>& entries = jvdata::layoutOf<Rec>().entries;
+  const bool lineEnd = !entries.empty() && entries.back().lineEnd;
+  return RecordCheck{{QString::fromLatin1(Rec::kKind)}, Rec::kWidth - (lineEnd ? 2 : 0), deleteLength};
 }
 
 // True for a record of data kind "0".
@@ -112,6 +115,8 @@ class Row {
     values_[static_cast<std::size_t>(column)] = value;
     set_[static_cast<std::size_t>(column)] = true;
   }
+  // Adds to a column set before (a column made of several fields).
+  void append(int column, const QString& value) { values_[static_cast<std::size_t>(column)] += value; }
   bool isSet(int column) const { return set_[static_cast<std::size_t>(column)]; }
   const QString& value(int column) const { return values_[static_cast<std::size_t>(column)]; }
   int size() const { return static_cast<int>(values_.size()); }
@@ -131,13 +136,19 @@ class ColumnMap {
   using Rename = QString (*)(const QString& column);
   ColumnMap(const jvdata::Layout& layout, const store::TableSchema& table, Rename rename = nullptr);
 
-  // Puts the structure's column values into their columns of the row.
+  // Puts the structure's column values into their columns of the row. The
+  // fields go straight into the row, field by field: no list of the values
+  // is made for each record.
   template <class Rec>
   void put(const Rec& rec, Row& row) const {
     std::size_t i = 0;
-    jvdata::forEachColumn(rec, [&](const QString&, const QString& value) {
-      const int target = targets_[i++];
-      if (target >= 0) row.set(target, value);
+    jvdata::forEachEntryValue(rec, [&](const QString& value) {
+      const EntryTarget& target = entryTargets_[i++];
+      if (target.column < 0) return;
+      if (target.joined)
+        row.append(target.column, value);
+      else
+        row.set(target.column, value);
     });
   }
   // The same from the structure's column values, in the order of its layout's
@@ -150,7 +161,14 @@ class ColumnMap {
   QStringList unreached(const store::TableSchema& table) const;
 
  private:
-  std::vector<int> targets_;  // per structure column: the table column, -1 none
+  // Where a field of the structure goes: a table column (-1 none), and
+  // whether it follows another field of the same column.
+  struct EntryTarget {
+    int column = -1;
+    bool joined = false;
+  };
+  std::vector<int> targets_;               // per structure column: the table column, -1 none
+  std::vector<EntryTarget> entryTargets_;  // per field of the layout
 };
 
 // The values of the structure's own columns, in the order of its layout.
@@ -182,6 +200,9 @@ inline bool storedIsNewer(const StoredRow& stored, const QString& makeDate) {
 class TableWriter {
  public:
   TableWriter(ImportConnection& connection, const QString& entry);
+  // A table that the store's schema does not hold (the vote counts); the
+  // schema must outlive the writer.
+  TableWriter(ImportConnection& connection, const QString& entry, const store::TableSchema& schema);
   ~TableWriter();
   TableWriter(const TableWriter&) = delete;
   TableWriter& operator=(const TableWriter&) = delete;
@@ -253,6 +274,12 @@ class ImportConnection {
   // Commits the open batch and closes, also when the commit fails; the first
   // failure is thrown after everything is closed.
   void close();
+  // Puts the file of entry `to` where the attached file of `from` was (two
+  // files of one split table), and prepares the statements of its writers on
+  // it. The open batch is committed first: SQLite detaches no file written in
+  // an open transaction. When `to` cannot be attached nothing changes; when
+  // its statements cannot be prepared the connection is closed. Throws.
+  void switchFile(const QString& from, const QString& to);
   bool isOpen() const { return conn_.isOpen(); }
   // The schema under which an entry's table is reached ("main" for the first).
   QString schemaOf(const QString& entry) const;
@@ -291,7 +318,9 @@ class RecordTransaction {
 
 // insertRecord, and updateRecord when the key is stored: the stored row is
 // replaced by the record's unless its MakeDate is greater. False when the
-// stored row was newer and stays.
+// stored row was newer and stays. The key is looked up first: a look-up costs
+// a small part of an insert refused for its key, and a download brings most
+// master rows and every replayed row again.
 bool insertOrUpdate(TableWriter& table, const Row& row);
 
 // --- The cycle -------------------------------------------------------------------

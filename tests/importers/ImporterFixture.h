@@ -14,6 +14,7 @@
 #include "app/basMain.h"
 #include "app/clsApp.h"
 #include "importers/ChangeImporters.h"
+#include "importers/ImporterTable.h"
 #include "importers/OddsImporters.h"
 #include "importers/ScheduleImporters.h"
 #include "importers/clsImportHR.h"
@@ -50,11 +51,6 @@ inline QByteArray record(const QString& kind, const QString& dataKubun, const QS
   return rec.value_or(QByteArray());
 }
 
-template <class T>
-std::unique_ptr<clsIImport> makeImporter() {
-  return std::make_unique<T>();
-}
-
 // A record of the kind with a value in every field (DataKubun "1").
 inline QByteArray everyField(const QString& kind) {
   Fields fields{{"DataKubun", "1"}};
@@ -74,19 +70,8 @@ inline QByteArray everyField(const QString& kind) {
   return rec.value_or(QByteArray());
 }
 
-// The race-day importer of a record kind (the tests' own table).
-inline std::unique_ptr<clsIImport> newImporter(const QString& kind) {
-  static const QHash<QString, std::unique_ptr<clsIImport> (*)()> makers{
-      {"RA", &makeImporter<clsImportRA>},   {"SE", &makeImporter<clsImportSE>},   {"TK", &makeImporter<clsImportTK>},
-      {"HR", &makeImporter<clsImportHR>},   {"O1", &makeImporter<clsImportO1>},   {"O2", &makeImporter<clsImportO2>},
-      {"O3", &makeImporter<clsImportO3>},   {"O4", &makeImporter<clsImportO4>},   {"O5", &makeImporter<clsImportO5>},
-      {"WH", &makeImporter<clsImportWH>},   {"WE", &makeImporter<clsImportWE>},   {"AV", &makeImporter<clsImportAV>},
-      {"JC", &makeImporter<clsImportJC>},   {"TC", &makeImporter<clsImportTC>},   {"CC", &makeImporter<clsImportCC>},
-      {"YS", &makeImporter<clsImportYS>},   {"DM", &makeImporter<clsImportDM>},   {"RC", &makeImporter<clsImportRC>},
-      {"H1", &makeImporter<clsImportODDS>}, {"H6", &makeImporter<clsImportODDS>}, {"O6", &makeImporter<clsImportODDS>},
-  };
-  return makers.contains(kind) ? makers.value(kind)() : nullptr;
-}
+// The importer of a record kind, from the record-kind table.
+inline std::unique_ptr<clsIImport> newImporter(const QString& kind) { return importers::newImporterFor(kind); }
 
 // The table files each kind writes.
 inline QStringList filesOf(const QString& kind) {
@@ -127,6 +112,17 @@ inline void import(const QString& kind, const QList<QByteArray>& records) {
   importer->CloseDB();
 }
 
+// The rows of a query, each by column name.
+inline std::vector<QVariantMap> rowMaps(const db::Recordset& rs) {
+  std::vector<QVariantMap> out;
+  for (const QVariantList& values : rs.rows()) {
+    QVariantMap row;
+    for (int i = 0; i < rs.fieldCount(); ++i) row.insert(rs.fieldNames().at(i), values.at(i));
+    out.push_back(row);
+  }
+  return out;
+}
+
 class ImporterTest : public ::testing::Test {
  protected:
   TempAppFolder folder;
@@ -157,18 +153,11 @@ class ImporterTest : public ::testing::Test {
     const store::TableSchema* t = store::schema(store::tableOfEntry(entry));
     QStringList order;
     for (const store::KeyColumn& k : t->primaryKey) order << db::quoteIdent(k.name);
-    db::Recordset rs =
+    return rowMaps(
         conn.query(QStringLiteral("SELECT * FROM %1 %2 ORDER BY %3")
                        .arg(db::quoteIdent(t->name), where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where,
                             order.join(QLatin1Char(','))),
-                   params);
-    std::vector<QVariantMap> out;
-    for (const QVariantList& values : rs.rows()) {
-      QVariantMap row;
-      for (int i = 0; i < rs.fieldCount(); ++i) row.insert(rs.fieldNames().at(i), values.at(i));
-      out.push_back(row);
-    }
-    return out;
+                   params));
   }
 
   static qint64 count(const QString& entry) {
