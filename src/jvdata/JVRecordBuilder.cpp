@@ -1,5 +1,7 @@
 #include "jvdata/JVRecordBuilder.h"
 
+#include <algorithm>
+
 #include "jvdata/JVRecordKinds.h"
 #include "platform/Cp932.h"
 
@@ -11,13 +13,15 @@ std::optional<QByteArray> refuse(QString* error, const QString& why) {
   return std::nullopt;
 }
 
-// The field's text as the cutter will read it back from `record`.
+// The field's text as the cutter will read it back from `record`. Leaves
+// stand in entry order, so an entry's leaves are found by search: records
+// with thousands of fields (odds, vote counts) are built in linear time.
 QString readBack(const Layout& layout, int entry, const QByteArray& record) {
   QString text;
-  for (const Leaf& leaf : layout.leaves) {
-    if (leaf.entry != entry) continue;
-    text += cp932::decode(record.constData() + leaf.pos - 1, leaf.width);
-  }
+  auto leaf = std::lower_bound(layout.leaves.begin(), layout.leaves.end(), entry,
+                               [](const Leaf& l, int e) { return l.entry < e; });
+  for (; leaf != layout.leaves.end() && leaf->entry == entry; ++leaf)
+    text += cp932::decode(record.constData() + leaf->pos - 1, leaf->width);
   return text;
 }
 
