@@ -25,13 +25,27 @@ QString readBack(const Layout& layout, int entry, const QByteArray& record) {
   return text;
 }
 
+// Printable ASCII is its own CP932 and reads back as written: copied
+// straight in, which is most fields (codes, digits, blanks).
+bool writeAscii(const Entry& e, const QString& value, QByteArray& record) {
+  if (value.size() > e.width) return false;
+  char* out = record.data() + e.pos - 1;
+  for (const QChar c : value) {
+    if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+    *out++ = static_cast<char>(c.unicode());
+  }
+  std::fill(out, record.data() + e.pos - 1 + e.width, ' ');
+  return true;
+}
+
 bool writeField(const Layout& layout, const QString& path, const QString& value, QByteArray& record, QString* error) {
-  const int index = layout.entryIndex(path);
+  const int index = layout.entryByPath.value(path, -1);
   if (index < 0 || layout.entries[static_cast<std::size_t>(index)].lineEnd) {
     if (error) *error = QStringLiteral("%1 has no field %2").arg(layout.kind, path);
     return false;
   }
   const Entry& e = layout.entries[static_cast<std::size_t>(index)];
+  if (writeAscii(e, value, record)) return true;
   bool ok = true;
   const QByteArray bytes = cp932::encode(value, &ok);
   if (!ok) {
