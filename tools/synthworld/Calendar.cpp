@@ -132,23 +132,40 @@ void Builder::buildLocalDays() {
       const Course& c = rng_.pick(localCourses());
       r.jyo = c.jyo;
       r.local = true;
-      r.kaiji = rng_.range(1, 20);
-      r.nichiji = rng_.range(1, 6);
-      r.raceNum = rng_.range(10, 11);
       r.lifeCycle = r.date >= cycleFrom;
       r.surface = Surface::Dirt;
       r.kyori = rng_.pick(c.dirt);
       r.track = c.dirtTrack;
-      r.hasso = 2010;
-      r.weather = rng_.weighted({0.6, 0.3, 0.05, 0.05}) + 1;
-      r.dirtGoing = goingFor(rng_, r.weather, 0);
-      r.turfGoing = 0;
-      r.variant = std::round((kDirtGoing[r.dirtGoing - 1] + rng_.normal(0, 0.45)) * 100) / 100;
       r.syubetu = 13;
       r.kigo = QStringLiteral("A00");
       r.jyuryo = 2;
       r.level = kOpen;
       r.grade = ' ';
+      // Races at one racecourse on one evening share its meeting, weather
+      // and going, and follow one another.
+      const Race* before = nullptr;
+      for (const Race& other : localPlan_)
+        if (other.date == r.date && other.jyo == r.jyo) before = &other;
+      if (before) {
+        r.kaiji = before->kaiji;
+        r.nichiji = before->nichiji;
+        r.raceNum = before->raceNum + 1;
+        r.hasso = before->hasso + 40;
+        r.weather = before->weather;
+        r.dirtGoing = before->dirtGoing;
+        r.turfGoing = 0;
+        r.variant = before->variant;
+        localPlan_.push_back(r);
+        continue;
+      }
+      r.kaiji = rng_.range(1, 20);
+      r.nichiji = rng_.range(1, 6);
+      r.raceNum = 9;
+      r.hasso = 1930;
+      r.weather = rng_.weighted({0.6, 0.3, 0.05, 0.05}) + 1;
+      r.dirtGoing = goingFor(rng_, r.weather, 0);
+      r.turfGoing = 0;
+      r.variant = std::round((kDirtGoing[r.dirtGoing - 1] + rng_.normal(0, 0.45)) * 100) / 100;
       localPlan_.push_back(r);
     }
   }

@@ -130,7 +130,7 @@ class Plan {
       const Horse& h = w_.horses[i];
       if (h.reg <= setupDay()) continue;
       const QDate monday = h.reg.dayOfWeek() == 1 ? h.reg : mondayAfter(h.reg);
-      if (monday > lastMonday()) continue;
+      if (h.reg > w_.days.back().date) continue;  // not yet registered when the calendar ends
       byMonday[monday].push_back(static_cast<int>(i));
     }
     for (const auto& [monday, horses] : byMonday)

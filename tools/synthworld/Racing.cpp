@@ -745,7 +745,10 @@ void Builder::runDay(int dayIndex) {
   const std::vector<int>& atCourse = dateJockeys_[static_cast<std::size_t>(courseOfDay)];
   const Course& c = course(day.jyo);
   const bool jumpDay = c.jumpTrack && rng_.chance(day.date.dayOfWeek() == 6 ? 0.4 : 0.2);
-  const bool gradedDay = rng_.chance(day.date.dayOfWeek() == 7 ? 0.45 : 0.2);
+  // The Sunday of the weekend after the cards always has a graded race to
+  // nominate for.
+  const bool gradedDay = (day.stage == Stage::Nomination && day.date.dayOfWeek() == 7) ||
+                         rng_.chance(day.date.dayOfWeek() == 7 ? 0.45 : 0.2);
   static const int starts[] = {950, 1020, 1050, 1120, 1210, 1240, 1310, 1340, 1415, 1450, 1525, 1600};
   for (int raceNum = 1; raceNum <= 12; ++raceNum) {
     const Slot slot = programme(day, raceNum, jumpDay, gradedDay);
@@ -789,6 +792,7 @@ void Builder::runDay(int dayIndex) {
     if (graded) field = std::max(field, 10);
     if (day.stage == Stage::Nomination) {
       r.nominated = chooseHorses(r, field + rng_.range(3, 10), 13, {});
+      w_.days[static_cast<std::size_t>(dayIndex)].races.push_back(static_cast<int>(w_.races.size()));
       w_.races.push_back(r);
       continue;
     }
