@@ -1,11 +1,13 @@
-#include "ui/basMain_Main.h"
-
 #include <QApplication>
+
+#include "ui/basMain_Main.h"
+#include "update/UpdateRuns.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   basMain::setApplicationFont();
-  if (!basMain::Main()) return 0;
+  update::registerRuns();
+  if (!basMain::Main()) return basMain::endStatus();
   const int rc = QApplication::exec();
   basMain::shutdown();
   return rc;

@@ -26,6 +26,18 @@ static void BM_CreateWholeStore(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateWholeStore)->Unit(benchmark::kMillisecond);
 
+// Every later start: each table file is looked into for its table, and
+// data.mdb for its links; nothing is written.
+static void BM_StartWithCompleteStore(benchmark::State& state) {
+  QTemporaryDir folder;
+  ZB_function::appPath = folder.path() + QLatin1Char('/');
+  if (!store::createDataDB()) state.SkipWithError("the store could not be created");
+  for (auto _ : state) {
+    if (!store::createDataDB()) state.SkipWithError("the store was not found complete");
+  }
+}
+BENCHMARK(BM_StartWithCompleteStore)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

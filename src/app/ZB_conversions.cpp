@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QWidget>
+#include <vector>
 
 #include "app/ZB_function.h"
 #include "app/ZB_shell.h"
@@ -161,10 +162,11 @@ void makeLzh(const QString& source, const QString& archive, std::int32_t owner) 
 
 void endApp() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  // Guarded before the first close: a window may delete another as it closes.
   const QWidgetList windows = QApplication::topLevelWidgets();
-  for (QWidget* w : windows) {
-    QPointer<QWidget> guard(w);
-    if (guard && guard->isWindow()) guard->close();
+  const std::vector<QPointer<QWidget>> guarded(windows.begin(), windows.end());
+  for (const QPointer<QWidget>& w : guarded) {
+    if (w && w->isWindow()) w->close();
   }
 }
 

@@ -1,18 +1,21 @@
 #include "app/clsApp.h"
 
-#include "app/ZB_function.h"
-#include "platform/Cp932.h"
-#include "platform/Vb.h"
+#include <cxxabi.h>
 
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <memory>
+#include <vector>
+
+#include "app/ZB_function.h"
+#include "platform/Cp932.h"
+#include "platform/Vb.h"
 
 namespace tracelog {
 namespace {
@@ -37,8 +40,8 @@ QString formatLine(const QDateTime& now, const QString& message) {
   // Seconds since midnight are kept in single precision, as the log always had them.
   const QTime t = now.time();
   const float seconds = static_cast<float>(t.msecsSinceStartOfDay() / 1000.0);
-  return now.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QLatin1Char(' ') +
-         vb::Format(seconds, u"000000.00") + QLatin1Char(' ') + message;
+  return now.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QLatin1Char(' ') + vb::Format(seconds, u"000000.00") +
+         QLatin1Char(' ') + message;
 }
 
 void writeLine(const QString& line) {
@@ -82,8 +85,11 @@ void clsApp::start() {
 
 void clsApp::ExitApp() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (!w->isWindow() || w->parentWidget()) continue;
+  // Guarded before the first close: a window may delete another as it closes.
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  const std::vector<QPointer<QWidget>> guarded(windows.begin(), windows.end());
+  for (const QPointer<QWidget>& w : guarded) {
+    if (!w || !w->isWindow() || w->parentWidget()) continue;
     Log(QStringLiteral("Unload ") + QString::fromLatin1(w->metaObject()->className()));
     w->close();
   }

@@ -3,12 +3,12 @@
 // settings of GarnollDB.ini, readers of the odds file store, colours and
 // scroll-bar sizes.
 
-#include "platform/VbError.h"
-
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <typeinfo>
+
+#include "platform/VbError.h"
 
 namespace tracelog {
 // The trace log's file: trace.log in the application folder.
@@ -78,11 +78,19 @@ class clsApp {
   QString GetH6(const QString& key);
   QString GetO6(const QString& key);
 
+  // The data update runs: both check that the data-service control is there
+  // in version 2.1 or later, then show their run modally.
+  void DBUpdate();
+  void DBPrompt(const QString& Mode, const QString& Key);
+
   std::int32_t GetWakubanColor(std::int32_t Wakuban) const;
   std::int32_t GetChakujyunColor(std::int32_t Chakujyun) const;
   // Scroll-bar sizes in twips.
   std::int32_t vsbWidth() const;
   std::int32_t hsbHeight() const;
+  // Version 2.1 or later (210); also opens the service once with a probe, so
+  // that a service-key or server problem shows before a run starts.
+  bool JVLinkVersion2Up();
 
  private:
   void objectLog(const QString& arrow, const std::type_info& type, const void* address, const QString& mess);
@@ -91,6 +99,9 @@ class clsApp {
   // nothing calls them.
   bool setRegString(const QString& subKey, const QString& name, const QString& value);
   void migrateLastTimeFiles();
+  // True when the control can be created.
+  bool isJVLinkInstalled();
+  bool dataUpdateChecksPass(const QString& errorTitle, const QString& versionTitle);
 };
 
 // RGB as a 32-bit colour with red in the low byte.

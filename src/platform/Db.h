@@ -277,9 +277,9 @@ class Recordset {
 
 // Table-direct cursor over one table of a connection, in the order of one of
 // its indexes (PrimaryKey by default). Rows whose index columns hold NULL are
-// not reached by seek and moveNext (PrimaryKey columns are NOT NULL). The
-// cursor holds no statement open between its calls, so it keeps no lock on the
-// file. As with the old record sets, moving (seek, moveFirst, moveNext) or
+// not reached by seek, moveFirst and moveNext (PrimaryKey columns are NOT
+// NULL). The cursor holds no statement open between its calls, so it keeps no
+// lock on the file. As with the old record sets, moving (seek, moveFirst, moveNext) or
 // addNew while an edit is pending saves the edit first. The connection must
 // outlive the cursor.
 class TableCursor {

@@ -121,8 +121,23 @@ struct TableCursor::Impl {
     return sql;
   }
 
+  // Rows with NULL in an index column stand outside the walk: a walk that
+  // started on one could not go on, since NULL compares with nothing.
+  // Columns declared NOT NULL need no test.
+  QString reachable(const QString& condition) const {
+    QStringList terms;
+    if (!condition.isEmpty()) terms << QLatin1Char('(') + condition + QLatin1Char(')');
+    for (size_t k = 0; k < keyCols.size(); ++k) {
+      if (!notNull[static_cast<size_t>(keyCols[k])])
+        terms << keyName(static_cast<int>(k)) + QStringLiteral(" IS NOT NULL");
+    }
+    return terms.join(QStringLiteral(" AND "));
+  }
+
+  QString walkSql(const QString& condition) const { return selectSql(reachable(condition), true); }
+
   Statement& seekStatement(int count) {
-    return cached(seekBy[static_cast<size_t>(count)], [&] { return selectSql(keyEquals(count), true); });
+    return cached(seekBy[static_cast<size_t>(count)], [&] { return walkSql(keyEquals(count)); });
   }
 
   // Steps once and takes the row found as the current row (or none).
@@ -307,8 +322,8 @@ void TableCursor::moveNext() {
   d.save();
   if (d.pos == Impl::Pos::None) noCurrentRow();
   const bool withRowid = !d.rowid.isNull();
-  Statement& stmt = withRowid ? d.cached(d.afterRow, [&] { return d.selectSql(d.afterCondition(true), true); })
-                              : d.cached(d.afterKey, [&] { return d.selectSql(d.afterCondition(false), true); });
+  Statement& stmt = withRowid ? d.cached(d.afterRow, [&] { return d.walkSql(d.afterCondition(true)); })
+                              : d.cached(d.afterKey, [&] { return d.walkSql(d.afterCondition(false)); });
   const int keys = static_cast<int>(d.keyCols.size());
   for (int k = 0; k < keys; ++k) stmt.bind(k + 1, d.row.at(d.keyCols[k]));
   if (withRowid) stmt.bind(keys + 1, d.rowid);

@@ -3,6 +3,8 @@
 namespace ZA_public {
 
 bool kanriMode = false;
+bool useSiblingDB = false;
+bool babaFileFresh = true;
 std::array<QString, 11> jyoName;
 
 QDate raceDate;

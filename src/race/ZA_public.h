@@ -68,6 +68,12 @@ inline qint64 dayNumber(const QDate& d) {
 // Maker mode: kanri.id exists in the application folder. While it is on, the
 // procedures install no error traps and errors reach the caller.
 extern bool kanriMode;
+// Database sharing of maker mode: while it and kanriMode are on, the race
+// loaders read the store of the sibling installation (see AA_readData).
+extern bool useSiblingDB;
+// The track information file is at most 31 days old. The main window sets it
+// at start-up; a load shows the notice window while it is false.
+extern bool babaFileFresh;
 
 // Names of the ten central racecourses by code 1..10; entry 0 empty.
 extern std::array<QString, 11> jyoName;

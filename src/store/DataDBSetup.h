@@ -1,19 +1,35 @@
 #pragma once
 // The two ways the main window makes the store: at start-up, and when the
-// user re-initialises it. Both reset the last download time (LastTime of
-// section Van of Moskel.ini, and AE_iniPara::lastTime) when the store they
-// leave is empty, and tell the user when the store could not be made.
+// user re-initialises it. Whenever either has to make a table file, the last
+// download time (LastTime of section Van of Moskel.ini, and
+// AE_iniPara::lastTime) goes back to the first one first, so that the next
+// update fetches what the new table lacks, even when the run is cut short.
+// Both tell the user when the store could not be made.
 
 #include <QStringList>
 
 namespace store {
 
-// Start-up. With no table file at all, makes the whole store (a stale
-// data.mdb is deleted first) and resets the last download time. With some
-// table files missing, makes only those, empty, rebuilds data.mdb and tells
-// the user which tables are new; an existing table file is never touched.
-// With every table file there but no data.mdb, rebuilds data.mdb. True when
-// the store is complete afterwards.
+// What start-up finds under the name of a table file.
+enum class TableFileState {
+  Present,     // a database holding the entry's table (with or without rows)
+  Missing,     // no file
+  Empty,       // a database holding no table at all, or an empty file
+  Damaged,     // not a database, or a database holding other tables only
+  Unreadable,  // a file that could not be looked into (a folder, no access, locked)
+};
+TableFileState tableFileState(const QString& entry);
+
+// Start-up. Work files of a creation that was cut short are removed first.
+// A table file that does not hold its table counts as missing: an empty one
+// is deleted, a damaged one kept aside under "<name>.damaged". With no table
+// file at all, makes the whole store (a stale data.mdb is deleted first).
+// With some missing, makes only those, empty, rebuilds data.mdb and tells the
+// user which tables are new and that the next update fetches everything
+// again. A table file that holds its table is never touched. With every table
+// file there, rebuilds data.mdb silently unless it holds the 49 links. An
+// unreadable table file is reported and nothing is changed. True when the
+// store is complete afterwards.
 bool createDataDB();
 
 // The re-initialisation (after the user's confirmations): deletes data.mdb
@@ -22,7 +38,12 @@ bool createDataDB();
 // when all of it succeeded.
 bool reinitialiseDataDB();
 
-// Entries of the creation list whose table file is missing, in that order.
+// Entries of the creation list whose table file does not hold its table, in
+// that order.
 QStringList missingTableFiles();
+
+// True when data.mdb is a database holding exactly the links of the creation
+// list, in its order, to the table files of this folder.
+bool linkDatabaseComplete();
 
 }  // namespace store

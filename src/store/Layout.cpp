@@ -41,6 +41,10 @@ QString tableFilePath(const QString& entry) { return dataDBFolder() + tableFileN
 
 QString linkTarget(const QString& entry) { return QStringLiteral("dataDB/") + tableFileName(entry); }
 
+QString workPath(const QString& path) { return path + QStringLiteral(".new"); }
+
+QString journalPath(const QString& path) { return path + QStringLiteral("-journal"); }
+
 int oddsFileNumber(const QString& jyoCD) {
   // Only the ten central racecourses have a file of their own. A text
   // comparison ("01" <= code <= "10") would also let "0A" or "1" through.

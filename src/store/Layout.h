@@ -23,6 +23,11 @@ QString tableFilePath(const QString& entry);  // dataDBFolder() + tableFileName(
 // The file of a link, relative to the application folder, so that the store
 // moves with the folder: "dataDB/subRACE.mdb".
 QString linkTarget(const QString& entry);
+// The name a file is built under until it is complete ("subRACE.mdb.new"):
+// a file under the store's own name is always a finished one.
+QString workPath(const QString& path);
+// SQLite's rollback journal beside a database file ("subRACE.mdb-journal").
+QString journalPath(const QString& path);
 
 // The file (0..9) that holds the exacta and trio odds of a racecourse: the
 // code "01".."10" less one; any other code goes to file 0.

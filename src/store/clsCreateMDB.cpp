@@ -1,17 +1,38 @@
 #include "store/clsCreateMDB.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <cstdio>
 
 #include "app/basMain.h"
 #include "app/clsApp.h"
 #include "store/Layout.h"
 #include "store/Schema.h"
 
+namespace store {
+
+namespace {
+
+CreationObserver& observer() {
+  static CreationObserver current;
+  return current;
+}
+
+}  // namespace
+
+void setCreationObserver(CreationObserver o) { observer() = std::move(o); }
+
+}  // namespace store
+
 namespace {
 
 constexpr int kErrNoSuchMethod = 438;
 constexpr int kErrPathFileAccess = 75;
+
+void reached(store::CreationStep step, const QString& entry = QString()) {
+  if (store::observer()) store::observer()(step, entry);
+}
 
 // Appends the 49 links, in creation order, to an open link database, in one
 // transaction: the file is written once.
@@ -20,7 +41,17 @@ void appendLinks(db::Connection& links) {
   for (const QString& entry : store::creationList()) {
     links.createLink({entry, store::linkTarget(entry), store::tableOfEntry(entry)});
   }
+  reached(store::CreationStep::LinksWritten);
   links.commitTrans();
+  reached(store::CreationStep::LinksCommitted);
+}
+
+// A database file and its journal, when they are there. A journal left
+// beside a file that goes would otherwise be played back into the next file
+// of that name.
+void removeWithJournal(const QString& path) {
+  QFile::remove(store::journalPath(path));
+  QFile::remove(path);
 }
 
 }  // namespace
@@ -105,15 +136,42 @@ bool clsCreateMDB::createIndex(const QString& table) {
 
 // --- Files and links ---------------------------------------------------------------
 
-bool clsCreateMDB::buildTableFile(const QString& entry) {
-  mConnection.open(store::tableFilePath(entry), QString(), db::OpenMode::CreateNew);
+bool clsCreateMDB::fillWorkFile(const QString& work, const QString& entry) {
+  mConnection.open(work, QString(), db::OpenMode::CreateNew);
   db::CloseOnExit closing(mConnection);
   const QString table = store::tableOfEntry(entry);
   // One transaction per file: a new file is written to disk once.
   mConnection.beginTrans();
   bool ok = callByName(QStringLiteral("createTable_") + table);
+  reached(store::CreationStep::TableCreated, entry);
   ok = callByName(QStringLiteral("createIndex_") + table) && ok;
+  reached(store::CreationStep::IndexesCreated, entry);
   mConnection.commitTrans();
+  return ok;
+}
+
+bool clsCreateMDB::buildTableFile(const QString& entry) {
+  const QString target = store::tableFilePath(entry);
+  if (QFileInfo::exists(target)) {
+    throw db::DbError(db::kErrProvider, QStringLiteral("Database already exists. [%1]").arg(target));
+  }
+  const QString work = store::workPath(target);
+  removeWithJournal(work);
+  bool ok = false;
+  try {
+    ok = fillWorkFile(work, entry);
+  } catch (...) {
+    removeWithJournal(work);
+    throw;
+  }
+  reached(store::CreationStep::FileCommitted, entry);
+  // No file of this name is there, so a journal of that name is an orphan.
+  QFile::remove(store::journalPath(target));
+  if (!QFile::rename(work, target)) {
+    removeWithJournal(work);
+    vberr::raise(kErrPathFileAccess, target + QStringLiteral(" を作成できません。"));
+  }
+  reached(store::CreationStep::FileInPlace, entry);
   return ok;
 }
 
@@ -131,6 +189,7 @@ bool clsCreateMDB::createMDB() {
     db::Connection links;
     links.open(store::linkDatabasePath(), QString(), db::OpenMode::CreateNew);
     db::CloseOnExit closing(links);
+    reached(store::CreationStep::LinkDatabaseOpened);
     bool ok = true;
     for (const QString& entry : store::creationList()) {
       // A failed statement has been logged and the run goes on; a file that
@@ -149,23 +208,24 @@ bool clsCreateMDB::createMDB() {
 
 bool clsCreateMDB::reLinkDB() {
   const QString target = store::linkDatabasePath();
-  const QString fresh = target + QStringLiteral(".new");
+  const QString fresh = store::workPath(target);
   try {
-    QFile::remove(fresh);
+    removeWithJournal(fresh);
     {
       db::Connection links;
       links.open(fresh, QString(), db::OpenMode::CreateNew);
       db::CloseOnExit closing(links);
       appendLinks(links);
     }
-    if (QFile::exists(target) && !QFile::remove(target)) {
+    // The old file's journal must not outlive it; rename then replaces the
+    // old file in one step, so data.mdb is never missing.
+    QFile::remove(store::journalPath(target));
+    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(target).constData()) != 0)
       vberr::raise(kErrPathFileAccess, target + QStringLiteral(" を置き換えられません。"));
-    }
-    if (!QFile::rename(fresh, target)) vberr::raise(kErrPathFileAccess, target + QStringLiteral(" を作成できません。"));
     return true;
   } catch (...) {
     theApp().errLog();
-    QFile::remove(fresh);
+    removeWithJournal(fresh);
     return false;
   }
 }

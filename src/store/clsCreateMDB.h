@@ -11,8 +11,31 @@
 // Each procedure logs its failure ("ERROR No: ...") and returns false.
 
 #include <QString>
+#include <functional>
 
 #include "platform/Db.h"
+
+namespace store {
+
+// The steps of making the store, in the order they happen. A table file is
+// built under its work name and renamed into place once its transaction has
+// committed, so a crash at any step leaves either no file of the store's name
+// or a finished one.
+enum class CreationStep {
+  LinkDatabaseOpened,  // createMDB: the new data.mdb, still without links
+  TableCreated,        // inside the file's transaction
+  IndexesCreated,      // inside the file's transaction
+  FileCommitted,       // the work file is complete and closed
+  FileInPlace,         // renamed to its own name
+  LinksWritten,        // inside the links' transaction
+  LinksCommitted,      // before reLinkDB moves data.mdb into place
+};
+// Told of every step, with the entry it belongs to (empty for data.mdb).
+// Tests use it to stop a run at a chosen point; nothing else needs it.
+using CreationObserver = std::function<void(CreationStep, const QString& entry)>;
+void setCreationObserver(CreationObserver observer);
+
+}  // namespace store
 
 class clsCreateMDB {
  public:
@@ -25,11 +48,13 @@ class clsCreateMDB {
   // logged) when any step failed; it stops at a file it cannot create.
   bool createMDB();
   // Makes data.mdb anew with the 49 links; table files are not touched. The
-  // old data.mdb is replaced only when the new one is complete.
+  // old data.mdb is replaced, in one rename, only when the new one is
+  // complete.
   bool reLinkDB();
 
   // One entry of the creation list: its new file (fails when the file
-  // exists), its table and its indexes. False (and logged) on any failure.
+  // exists), its table and its indexes, built under the work name and then
+  // renamed into place. False (and logged) on any failure.
   bool createTableFile(const QString& entry);
 
   // "createTable_RACE", "createIndex_HANRO" ... (any letter case). An unknown
@@ -103,6 +128,7 @@ class clsCreateMDB {
  private:
   // As createTableFile, but a file that cannot be made throws.
   bool buildTableFile(const QString& entry);
+  bool fillWorkFile(const QString& work, const QString& entry);
   bool createTable(const QString& table);
   bool createIndex(const QString& table);
 };

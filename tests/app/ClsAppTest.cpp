@@ -1,15 +1,20 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/ZB_function.h"
 #include "app/basMain.h"
 #include "app/clsApp.h"
 #include "platform/Cp932.h"
 #include "platform/Db.h"
 #include "support/AppFolder.h"
-
-#include <QApplication>
-#include <QDateTime>
-#include <QScreen>
-#include <QRegularExpression>
-#include <QStyle>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -27,7 +32,8 @@ QString messageOf(const QString& line) { return line.section(QLatin1Char(' '), 3
 
 TEST(TraceLog, LineHoldsDateTimeSecondsSinceMidnightAndMessage) {
   const QDateTime at(QDate(2026, 12, 14), QTime(14, 1, 43, 250));
-  EXPECT_EQ(tracelog::formatLine(at, QStringLiteral("取込開始")), QStringLiteral("2026/12/14 14:01:43 050503.25 取込開始"));
+  EXPECT_EQ(tracelog::formatLine(at, QStringLiteral("取込開始")),
+            QStringLiteral("2026/12/14 14:01:43 050503.25 取込開始"));
   EXPECT_EQ(tracelog::formatLine(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 5)), QString()),
             QStringLiteral("2026/01/02 00:00:05 000005.00 "));
 }
@@ -85,6 +91,65 @@ TEST(TraceLog, TheAppWritesEndWhenReleased) {
   EXPECT_EQ(messageOf(lines[1]), QStringLiteral("End"));
 }
 
+namespace {
+
+// A window that does something as it closes, as a form may unload another.
+class ClosingWindow : public QWidget {
+ public:
+  std::function<void()> onClose;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (onClose) onClose();
+    QWidget::closeEvent(event);
+  }
+};
+
+}  // namespace
+
+TEST(ExitApp, ClosesEveryWindowAlsoWhenOneDeletesAnotherAsItCloses) {
+  const struct {
+    const char* name;
+    std::function<void()> closeAll;
+  } closers[] = {
+      {"clsApp::ExitApp", [] { theApp().ExitApp(); }},
+      {"ZB_function::endApp", [] { ZB_function::endApp(); }},
+  };
+  for (const auto& closer : closers) {
+    SCOPED_TRACE(closer.name);
+    TempAppFolder folder;
+    QWidget plain;
+    auto first = std::make_unique<ClosingWindow>();
+    auto second = std::make_unique<ClosingWindow>();
+    // Whichever closes first deletes the other before its turn comes.
+    first->onClose = [&] { second.reset(); };
+    second->onClose = [&] { first.reset(); };
+    plain.show();
+    first->show();
+    second->show();
+
+    closer.closeAll();
+    EXPECT_FALSE(plain.isVisible());
+    ASSERT_NE(first == nullptr, second == nullptr);
+    EXPECT_FALSE((first ? first.get() : second.get())->isVisible());
+    basMain::theAppObject.reset();
+  }
+}
+
+TEST(ExitApp, TracesEveryWindowItUnloads) {
+  TempAppFolder folder;
+  QWidget main;
+  QWidget owned(&main, Qt::Window);  // a form with an owner goes with it
+  main.show();
+  owned.show();
+  theApp().ExitApp();
+  EXPECT_FALSE(main.isVisible());
+  const QStringList lines = traceLines(folder);
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_EQ(messageOf(lines[0]), QStringLiteral("Unload QWidget"));
+  basMain::theAppObject.reset();
+}
+
 class OddsStoreReader : public ::testing::Test {
  protected:
   TempAppFolder folder;
@@ -119,9 +184,9 @@ TEST(Colours, BracketAndFinishingPositionColours) {
   struct Case {
     int value, r, g, b;
   };
-  for (const Case& c : {Case{0, 255, 255, 255}, Case{1, 255, 255, 255}, Case{2, 1, 1, 1}, Case{3, 255, 0, 0},
-                        Case{4, 0, 0, 255}, Case{5, 255, 255, 0}, Case{6, 0, 255, 0}, Case{7, 255, 128, 0},
-                        Case{8, 255, 128, 128}, Case{9, 255, 255, 255}})
+  for (const Case& c :
+       {Case{0, 255, 255, 255}, Case{1, 255, 255, 255}, Case{2, 1, 1, 1}, Case{3, 255, 0, 0}, Case{4, 0, 0, 255},
+        Case{5, 255, 255, 0}, Case{6, 0, 255, 0}, Case{7, 255, 128, 0}, Case{8, 255, 128, 128}, Case{9, 255, 255, 255}})
     EXPECT_EQ(app.GetWakubanColor(c.value), c.r | c.g << 8 | c.b << 16) << c.value;
   for (const Case& c : {Case{1, 255, 200, 200}, Case{2, 255, 200, 128}, Case{3, 200, 255, 255}, Case{0, 255, 255, 255},
                         Case{4, 255, 255, 255}})

@@ -42,7 +42,7 @@ TEST(CodeTableFile, EveryLineEndsInCrLfAndHoldsTableCodeAndNames) {
     EXPECT_GE(line.count(','), 2) << line.toStdString();
     EXPECT_FALSE(line.contains('\r') && !line.endsWith('\r'));
   }
-  EXPECT_EQ(lines.size(), 108 + 9 + 9 + 11 + 86 + 104 + 5 + 30 + 7 + 4 + 12);
+  EXPECT_EQ(lines.size(), 108 + 9 + 9 + 11 + 86 + 105 + 5 + 30 + 5 + 7 + 8 + 6 + 9 + 4 + 12 + 28 + 5 + 4 + 4);
 }
 
 TEST(CodeTableFile, NamesTheCallersLookUp) {

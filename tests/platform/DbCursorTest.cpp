@@ -141,6 +141,31 @@ TEST_F(DbCursorTest, OtherIndexesAndDescendingColumnsSetTheOrder) {
   EXPECT_THAT(strings(walk(byDate)), ElementsAre("B", "A", "C", "D"));
 }
 
+TEST_F(DbCursorTest, RowsWithNullInTheIndexColumnsAreOutsideEveryWalk) {
+  conn.execute("CREATE TABLE W (Id CHAR(2) NOT NULL, Tag CHAR(4), Sub CHAR(2))");
+  conn.execute("CREATE INDEX TagKey ON W (Tag, Sub)");
+  // NULL sorts first: the rows with NULL come before the first reachable
+  // one, and (y, NULL) right after (x, 1).
+  const QVariantList rows[] = {
+      {"1", QVariant(), "a"}, {"2", QVariant(), QVariant()}, {"3", "x", "1"}, {"4", "y", QVariant()}, {"5", "y", "1"},
+      {"6", "z", "2"},
+  };
+  for (const QVariantList& r : rows) conn.execute("INSERT INTO W VALUES (?, ?, ?)", r);
+  const auto ids = [](TableCursor& cursor) {
+    QStringList seen;
+    for (; !cursor.eof(); cursor.moveNext()) seen << cursor.text("Id");
+    return strings(seen);
+  };
+
+  TableCursor byTag(conn, "W", "TagKey");
+  EXPECT_THAT(ids(byTag), ElementsAre("3", "5", "6"));
+  ASSERT_TRUE(byTag.moveFirst());
+  EXPECT_THAT(ids(byTag), ElementsAre("3", "5", "6"));
+  ASSERT_TRUE(byTag.seek({"y"}));
+  EXPECT_THAT(ids(byTag), ElementsAre("5", "6"));
+  EXPECT_FALSE(byTag.seek({QVariant()}));
+}
+
 TEST_F(DbCursorTest, AddNewFailsAtOnceOnAStoredKey) {
   TableCursor cursor(conn, "RACE");
   const QStringList key{"Year", "MonthDay", "JyoCD", "RaceNum"};

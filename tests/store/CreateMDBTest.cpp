@@ -110,6 +110,24 @@ TEST_F(CreateMDB, StopsAtATableFileThatExists) {
   EXPECT_EQ(errorLines().size(), 1);
 }
 
+TEST_F(CreateMDB, ATableFileGetsItsOwnNameOnlyWhenComplete) {
+  ASSERT_TRUE(QDir().mkpath(store::dataDBFolder()));
+  // What lies in dataDB under the entry's two names at each step.
+  QStringList seen;
+  store::setCreationObserver([&](store::CreationStep step, const QString& entry) {
+    if (entry != QStringLiteral("HANRO")) return;
+    const QString path = store::tableFilePath(entry);
+    seen << QStringLiteral("%1 own=%2 work=%3")
+                .arg(static_cast<int>(step))
+                .arg(QFile::exists(path))
+                .arg(QFile::exists(store::workPath(path)));
+  });
+  ASSERT_TRUE(clsCreateMDB().createMDB());
+  store::setCreationObserver(nullptr);
+  EXPECT_EQ(seen, (QStringList{"1 own=0 work=1", "2 own=0 work=1", "3 own=0 work=1", "4 own=1 work=0"}));
+  EXPECT_EQ(filesIn(store::dataDBFolder()).filter(QStringLiteral(".new")), QStringList());
+}
+
 TEST_F(CreateMDB, FailsWithoutTheTableFolder) {
   clsCreateMDB maker;
   EXPECT_FALSE(maker.createMDB());
@@ -318,7 +336,15 @@ TEST_F(CreateMDB, ReLinkRebuildsTheLinkDatabaseAndLeavesTheTableFiles) {
     stale.open(store::linkDatabasePath(), QString(), db::OpenMode::CreateNew);
     stale.execute(QStringLiteral("CREATE TABLE junk (a)"));
   }
+  // The old file stays until the new one is complete.
+  const QByteArray staleFile = bytesOf(store::linkDatabasePath());
+  QByteArray whileLinking;
+  store::setCreationObserver([&](store::CreationStep step, const QString&) {
+    if (step == store::CreationStep::LinksCommitted) whileLinking = bytesOf(store::linkDatabasePath());
+  });
   ASSERT_TRUE(clsCreateMDB().reLinkDB());
+  store::setCreationObserver(nullptr);
+  EXPECT_EQ(whileLinking, staleFile);
 
   EXPECT_EQ(bytesOf(store::tableFilePath(QStringLiteral("RACE"))), raceFile);
   auto links = open(store::linkDatabasePath());

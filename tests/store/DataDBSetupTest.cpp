@@ -1,29 +1,14 @@
 // The start-up creation and the re-initialisation of the store.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <map>
 
 #include "StoreFixture.h"
 #include "app/AE_iniPara.h"
-#include "platform/Profile.h"
 #include "store/DataDBSetup.h"
 #include "store/clsCreateMDB.h"
-
-namespace {
-
-QString iniLastTime() {
-  QString value;
-  profile::getString(QStringLiteral("Van"), QStringLiteral("LastTime"), QStringLiteral("(none)"), value, 256,
-                     ZB_function::getAppPath() + QStringLiteral("Moskel.ini"));
-  return value;
-}
-
-void setLastTime(const QString& time) {
-  AE_iniPara::lastTime = time;
-  profile::writeString(QStringLiteral("Van"), QStringLiteral("LastTime"), time,
-                       ZB_function::getAppPath() + QStringLiteral("Moskel.ini"));
-}
-
-}  // namespace
 
 class DataDBSetup : public StoreTest {
  protected:
@@ -59,8 +44,12 @@ TEST_F(DataDBSetup, CompleteStoreIsLeftAsItIs) {
   addRaceRow();
   setLastTime(QStringLiteral("20240601120000"));
   const QByteArray linkFile = folder.read(QStringLiteral("data.mdb"));
+  const QByteArray raceFile = folder.read(QStringLiteral("dataDB/subRACE.mdb"));
+  const QByteArray emptyTableFile = folder.read(QStringLiteral("dataDB/subHANRO.mdb"));
   EXPECT_TRUE(store::createDataDB());
   EXPECT_EQ(folder.read(QStringLiteral("data.mdb")), linkFile);
+  EXPECT_EQ(folder.read(QStringLiteral("dataDB/subRACE.mdb")), raceFile);
+  EXPECT_EQ(folder.read(QStringLiteral("dataDB/subHANRO.mdb")), emptyTableFile);
   EXPECT_EQ(raceRowsThroughLinks(), 1);
   EXPECT_EQ(iniLastTime(), QStringLiteral("20240601120000"));
   EXPECT_TRUE(host->shown.empty());
@@ -80,11 +69,151 @@ TEST_F(DataDBSetup, MissingTableFilesAreMadeAloneAndTheUserIsTold) {
   EXPECT_EQ(raceRowsThroughLinks(), 1);  // the data of the other files stays
   EXPECT_EQ(open(store::linkDatabasePath())->links().size(), 49);
   EXPECT_EQ(openEntry(QStringLiteral("HANRO"))->indexes(QStringLiteral("HANRO")).size(), 2);
-  EXPECT_EQ(iniLastTime(), QStringLiteral("20240601120000"));
+  // The new tables lack what was downloaded before: the next update fetches
+  // everything again.
+  EXPECT_EQ(iniLastTime(), QStringLiteral("20030401000000"));
+  EXPECT_EQ(AE_iniPara::lastTime, QStringLiteral("20030401000000"));
   ASSERT_EQ(host->shown.size(), 1u);
   EXPECT_TRUE(host->shown[0].prompt.contains(QStringLiteral("\nODDS_SANREN7\nHANRO")))
       << host->shown[0].prompt.toStdString();
+  EXPECT_TRUE(
+      host->shown[0].prompt.contains(QStringLiteral("次回のデータ更新では、すべてのデータを最初から取り直します。")));
   EXPECT_TRUE(errorLines().isEmpty());
+}
+
+TEST_F(DataDBSetup, TableFilesWithoutTheirTableCountAsMissing) {
+  makeStore();
+  addRaceRow();
+  setLastTime(QStringLiteral("20240601120000"));
+  const auto makeDatabase = [](const QString& path, const char* sql) {
+    ASSERT_TRUE(QFile::remove(path));
+    db::Connection conn;
+    conn.open(path, QString(), db::OpenMode::CreateNew);
+    if (sql) conn.execute(QString::fromLatin1(sql));
+  };
+  const auto makeFile = [](const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  };
+  const struct {
+    const char* entry;
+    std::function<void(const QString&)> damage;
+    store::TableFileState state;
+    bool keptAside;
+  } cases[] = {
+      // An older version committed the file's header before its table.
+      {"ODDS_UMATAN0", [&](const QString& p) { makeDatabase(p, nullptr); }, store::TableFileState::Empty, false},
+      {"HANRO", [&](const QString& p) { makeFile(p, QByteArray()); }, store::TableFileState::Empty, false},
+      {"SEISAN", [&](const QString& p) { makeFile(p, "not a database at all"); }, store::TableFileState::Damaged, true},
+      {"MINING", [&](const QString& p) { makeDatabase(p, "CREATE TABLE other (a)"); }, store::TableFileState::Damaged,
+       true},
+  };
+  std::map<QString, QByteArray> damagedBytes;
+  for (const auto& c : cases) {
+    const QString path = store::tableFilePath(QString::fromLatin1(c.entry));
+    c.damage(path);
+    damagedBytes[c.entry] = folder.read(QStringLiteral("dataDB/") + store::tableFileName(QString::fromLatin1(c.entry)));
+    EXPECT_EQ(store::tableFileState(QString::fromLatin1(c.entry)), c.state) << c.entry;
+  }
+  EXPECT_EQ(store::missingTableFiles(), (QStringList{"ODDS_UMATAN0", "SEISAN", "HANRO", "MINING"}));
+
+  EXPECT_TRUE(store::createDataDB());
+  EXPECT_TRUE(store::missingTableFiles().isEmpty());
+  EXPECT_TRUE(store::linkDatabaseComplete());
+  EXPECT_EQ(raceRowsThroughLinks(), 1);
+  EXPECT_EQ(iniLastTime(), QStringLiteral("20030401000000"));
+  ASSERT_EQ(host->shown.size(), 1u);
+  const QString told = host->shown[0].prompt;
+  EXPECT_TRUE(told.contains(QStringLiteral("\nODDS_UMATAN0\nSEISAN\nHANRO\nMINING\n"))) << told.toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const QString aside =
+        QStringLiteral("dataDB/") + store::tableFileName(QString::fromLatin1(c.entry)) + QStringLiteral(".damaged");
+    EXPECT_EQ(told.contains(aside), c.keptAside);
+    EXPECT_EQ(QFile::exists(folder.file(aside)), c.keptAside);
+    if (c.keptAside) {
+      EXPECT_EQ(folder.read(aside), damagedBytes[c.entry]);
+    }
+  }
+  EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+TEST_F(DataDBSetup, AnUnreadableTableFileIsReportedAndNothingIsChanged) {
+  makeStore();
+  setLastTime(QStringLiteral("20240601120000"));
+  const QString race = store::tableFilePath(QStringLiteral("RACE"));
+  ASSERT_TRUE(QFile::remove(race));
+  ASSERT_TRUE(QDir().mkpath(race));  // a folder where the file belongs
+  ASSERT_TRUE(QFile::remove(store::linkDatabasePath()));
+  ASSERT_TRUE(QFile::remove(store::tableFilePath(QStringLiteral("HANRO"))));
+
+  EXPECT_EQ(store::tableFileState(QStringLiteral("RACE")), store::TableFileState::Unreadable);
+  EXPECT_FALSE(store::createDataDB());
+  ASSERT_EQ(host->shown.size(), 1u);
+  EXPECT_TRUE(host->shown[0].prompt.contains(race)) << host->shown[0].prompt.toStdString();
+  EXPECT_TRUE(QFileInfo(race).isDir());
+  EXPECT_FALSE(QFile::exists(store::tableFilePath(QStringLiteral("HANRO"))));
+  EXPECT_FALSE(QFile::exists(store::linkDatabasePath()));
+  EXPECT_EQ(iniLastTime(), QStringLiteral("20240601120000"));
+}
+
+TEST_F(DataDBSetup, ALinkDatabaseWithoutAllItsLinksIsRebuiltQuietly) {
+  makeStore();
+  addRaceRow();
+  setLastTime(QStringLiteral("20240601120000"));
+  const auto linkDatabase = [](int links, const QString& raceFile) {
+    QFile::remove(store::linkDatabasePath());
+    db::Connection conn;
+    conn.open(store::linkDatabasePath(), QString(), db::OpenMode::CreateNew);
+    for (const QString& entry : store::creationList().first(links)) {
+      const QString file = entry == QStringLiteral("RACE") ? raceFile : store::linkTarget(entry);
+      conn.createLink({entry, file, store::tableOfEntry(entry)});
+    }
+  };
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"an empty file", [&] { folder.write(QStringLiteral("data.mdb"), QByteArray()); }},
+      {"not a database", [&] { folder.write(QStringLiteral("data.mdb"), "garbage that is no database"); }},
+      {"a database without links", [&] { linkDatabase(0, QString()); }},
+      {"the last link missing", [&] { linkDatabase(48, store::linkTarget(QStringLiteral("RACE"))); }},
+      {"a link to another file", [&] { linkDatabase(49, QStringLiteral("dataDB/subTOKU_RACE.mdb")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    EXPECT_FALSE(store::linkDatabaseComplete());
+    EXPECT_TRUE(store::createDataDB());
+    EXPECT_TRUE(store::linkDatabaseComplete());
+    EXPECT_EQ(raceRowsThroughLinks(), 1);
+  }
+  EXPECT_TRUE(host->shown.empty());
+  EXPECT_EQ(iniLastTime(), QStringLiteral("20240601120000"));
+  EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+TEST_F(DataDBSetup, AJournalLeftBesideAMissingFileIsNotPlayedIntoItsNewFile) {
+  makeStore();
+  // A journal that holds pages of another file: a transaction on the RACE
+  // file spills its cache, so the journal on disk is a complete one.
+  const QString journal = store::journalPath(store::tableFilePath(QStringLiteral("HANRO")));
+  {
+    auto raceFile = openEntry(QStringLiteral("RACE"));
+    raceFile->execute(QStringLiteral("PRAGMA cache_size=2"));
+    raceFile->beginTrans();
+    for (int i = 0; i < 300; ++i) insertKey(*raceFile, race, keyOf(race, QString::number(i)));
+    ASSERT_TRUE(QFile::copy(store::journalPath(store::tableFilePath(QStringLiteral("RACE"))), journal));
+    raceFile->rollbackTrans();
+  }
+  ASSERT_TRUE(QFile::remove(store::tableFilePath(QStringLiteral("HANRO"))));
+
+  EXPECT_TRUE(store::createDataDB());
+  EXPECT_FALSE(QFile::exists(journal));
+  auto hanro = openEntry(QStringLiteral("HANRO"));
+  EXPECT_EQ(hanro->tableNames(), QStringList{"HANRO"});
+  EXPECT_EQ(hanro->indexes(QStringLiteral("HANRO")).size(), 2);
 }
 
 TEST_F(DataDBSetup, CreationThatStoppedPartWayIsCompletedAtTheNextStart) {

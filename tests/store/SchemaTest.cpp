@@ -305,7 +305,9 @@ TEST(Schema, FurtherIndexesCarryTheirNames) {
   }
   EXPECT_EQ(total, 32u);
   for (const store::TableSchema& t : store::tables()) {
-    if (!withIndexes.contains(t.name)) EXPECT_TRUE(t.indexes.empty()) << str(t.name);
+    if (!withIndexes.contains(t.name)) {
+      EXPECT_TRUE(t.indexes.empty()) << str(t.name);
+    }
   }
 }
 

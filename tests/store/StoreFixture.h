@@ -8,10 +8,12 @@
 #include <QStringList>
 #include <memory>
 
+#include "app/AE_iniPara.h"
 #include "app/basMain.h"
 #include "app/clsApp.h"
 #include "platform/Db.h"
 #include "platform/MsgBox.h"
+#include "platform/Profile.h"
 #include "store/Layout.h"
 #include "store/Schema.h"
 #include "support/AppFolder.h"
@@ -36,6 +38,20 @@ class StoreTest : public ::testing::Test {
 
   static QStringList filesIn(const QString& path) {
     return QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  }
+
+  // LastTime of section Van of Moskel.ini, "(none)" when it is not there.
+  static QString iniLastTime() {
+    QString value;
+    profile::getString(QStringLiteral("Van"), QStringLiteral("LastTime"), QStringLiteral("(none)"), value, 256,
+                       ZB_function::getAppPath() + QStringLiteral("Moskel.ini"));
+    return value;
+  }
+
+  static void setLastTime(const QString& time) {
+    AE_iniPara::lastTime = time;
+    profile::writeString(QStringLiteral("Van"), QStringLiteral("LastTime"), time,
+                         ZB_function::getAppPath() + QStringLiteral("Moskel.ini"));
   }
 
   static std::unique_ptr<db::Connection> open(const QString& path) {

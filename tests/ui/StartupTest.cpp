@@ -1,10 +1,18 @@
 // The program keeps to one running instance per application folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <functional>
+
+#include "platform/MsgBox.h"
+#include "ui/basMain_Main.h"
 
 namespace {
 
@@ -89,4 +97,101 @@ TEST(SingleInstance, TwoProcessesTheSecondEndsAndTheFirstKeepsRunning) {
 
   first.terminate();
   if (!first.waitForFinished(10000)) first.kill();
+}
+
+namespace {
+
+QByteArray contentOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// A lock file as a run of the program writes it: process, program, computer.
+QByteArray lockOf(qint64 pid, const QString& host) {
+  return QByteArray::number(pid) + "\nveltrano\n" + host.toUtf8() + "\n";
+}
+
+constexpr qint64 kNoSuchProcess = 2147480000;
+
+}  // namespace
+
+TEST(SingleInstance, OnlyARunningInstanceEndsAStartSilently) {
+  using basMain::InstanceLock;
+  const QString thisHost = QSysInfo::machineHostName();
+  QTemporaryDir dir;
+  const QString folder = dir.path() + QLatin1Char('/');
+  const QString lockFile = folder + QStringLiteral("Veltrano.lock");
+  std::unique_ptr<QLockFile> running;
+  const struct {
+    const char* what;
+    std::function<void()> prepare;
+    InstanceLock outcome;
+    QStringList told;  // texts the message names; none: nothing is shown
+  } cases[] = {
+      {"held by a running process of this computer",
+       [&] {
+         running = std::make_unique<QLockFile>(lockFile);
+         ASSERT_TRUE(running->tryLock(0));
+       },
+       InstanceLock::HeldByRunningInstance,
+       {}},
+      {"left by a process of this computer that has ended",
+       [&] { writeFile(lockFile, lockOf(kNoSuchProcess, thisHost)); },
+       InstanceLock::Taken,
+       {}},
+      {"left under another computer's name",
+       [&] { writeFile(lockFile, lockOf(4242, QStringLiteral("racing-pc"))); },
+       InstanceLock::Failed,
+       {lockFile, QStringLiteral("racing-pc"), QStringLiteral("4242"), QStringLiteral("削除")}},
+      {"that cannot be read",
+       [&] { writeFile(lockFile, QByteArray()); },
+       InstanceLock::Failed,
+       {lockFile, QStringLiteral("読めない")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    const QByteArray before = contentOf(lockFile);
+    msgbox::ScopedScriptedHost host;
+    EXPECT_EQ(basMain::takeInstanceLock(folder), c.outcome);
+    ASSERT_EQ(host->shown.size(), c.told.isEmpty() ? 0u : 1u);
+    for (const QString& text : c.told) {
+      EXPECT_TRUE(host->shown[0].prompt.contains(text)) << text.toStdString();
+    }
+    if (c.outcome == InstanceLock::Taken) {
+      EXPECT_TRUE(contentOf(lockFile).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + "\n"));
+    } else {
+      EXPECT_EQ(contentOf(lockFile), before);  // the lock is left as it was
+    }
+    basMain::shutdown();
+    running.reset();
+    QFile::remove(lockFile);
+  }
+}
+
+TEST(SingleInstance, AFolderWithoutRoomForTheLockEndsTheStartWithAMessage) {
+  QTemporaryDir readOnly;
+  QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::ExeOwner);
+  // Root may write into any folder but those of /sys.
+  const QString unwritable =
+      ::access(qPrintable(readOnly.path()), W_OK) != 0 ? readOnly.path() + QLatin1Char('/') : QStringLiteral("/sys/");
+  QTemporaryDir dir;
+  const QString missing = dir.path() + QStringLiteral("/gone/");
+  for (const QString& folder : {unwritable, missing}) {
+    SCOPED_TRACE(folder.toStdString());
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    msgbox::ScopedScriptedHost host;
+    EXPECT_EQ(basMain::takeInstanceLock(folder), basMain::InstanceLock::Failed);
+    ASSERT_EQ(host->shown.size(), 1u);
+    EXPECT_TRUE(host->shown[0].prompt.contains(folder)) << host->shown[0].prompt.toStdString();
+    EXPECT_EQ(host->shown[0].style & 0x70, msgbox::vbCritical);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+  }
+  QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

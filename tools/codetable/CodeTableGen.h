@@ -29,6 +29,8 @@ std::vector<Row> parse(const QString& source, int year);
 QByteArray render(const std::vector<Row>& rows);
 
 QByteArray generate(const QString& source, int year);
+// The text of data/codetable/codes.tsv as the program was built with it.
+QString embeddedSource();
 // Reads a UTF-8 source file; throws SourceError when it cannot be read.
 QByteArray generateFromFile(const QString& path, int year);
 

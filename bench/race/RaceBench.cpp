@@ -1,0 +1,211 @@
+// Loading a race as the user does, with the analysis and the prediction that
+// every load runs, on a store that holds ten years of races: an 18-runner
+// field of 6 to 40 runs a runner (the usual field), and one of 37 to 156
+// (older horses; the loader keeps at most 150 slots a runner).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <memory>
+
+#include "RaceStore.h"
+#include "analysis/AnalysisFixtures.h"
+#include "platform/MsgBox.h"
+#include "race/AA_mainLink.h"
+#include "race/AA_readData.h"
+#include "race/ZA_public.h"
+#include "race/frmKaisai.h"
+
+namespace {
+
+using racetest::RaceKey;
+
+// The race day of the track file's daily variants, so their lookups hit.
+const QDate kRaceDay = anatest::kRaceDay;
+constexpr int kYears = 10;
+constexpr int kCourses = 3;
+constexpr int kRacesPerDay = 12;
+constexpr int kFieldSize = 14;
+constexpr int kHorsePool = 24000;
+constexpr int kRunners = 18;
+
+const char* const kCourseCodes[] = {"05", "06", "08"};
+
+QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+// Runs of benchmark horse h before the race day.
+int historyOf(int h) { return h <= kRunners ? 4 + 2 * h : 30 + 7 * (h - kRunners); }
+
+QString ketto(int horse) { return QStringLiteral("20%1").arg(horse, 8, 10, QLatin1Char('0')); }
+
+RaceKey keyOf(const QDate& day, int course, int race) {
+  RaceKey k;
+  k.year = day.toString(QStringLiteral("yyyy"));
+  k.monthDay = day.toString(QStringLiteral("MMdd"));
+  k.jyo = QString::fromLatin1(kCourseCodes[course]);
+  k.kaiji = two(1 + day.month() / 3);
+  k.nichiji = two(1 + day.day() % 8);
+  k.raceNum = two(race);
+  return k;
+}
+
+racetest::Race raceRow(const RaceKey& key, int index, int runners) {
+  racetest::Race r;
+  r.key = key;
+  r.dataKubun = QStringLiteral("7");
+  r.trackCD = index % 2 ? QStringLiteral("11") : QStringLiteral("24");
+  r.kyori = QString::number(1200 + 200 * (index % 7));
+  r.ryakusyo10 = index % 5 ? QString() : QStringLiteral("ベンチ特別");
+  r.gradeCD = QStringLiteral(" ");
+  r.torokuTosu = two(runners);
+  r.syussoTosu = two(runners);
+  return r;
+}
+
+racetest::Entry entry(const RaceKey& key, const QString& horse, int umaban, int seed) {
+  racetest::Entry e;
+  e.key = key;
+  e.kettoNum = horse;
+  e.umaban = two(umaban);
+  e.wakuban = QString::number((umaban + 1) / 2 > 8 ? 8 : (umaban + 1) / 2);
+  e.jyuni = two(1 + seed % 14);
+  e.ninki = two(1 + (seed * 7) % 14);
+  e.time = QStringLiteral("1%1%2").arg(10 + seed % 40).arg(seed % 10);
+  e.haronL3 = QStringLiteral("3%1%2").arg(4 + seed % 3).arg(seed % 10);
+  e.baTaijyu = QString::number(440 + seed % 60);
+  return e;
+}
+
+// Every weekend of kYears years: three racecourses, twelve races, fourteen
+// runners from a pool. The runners of the two benchmark races run among them
+// every third race day: horses 1..18 their last 4 + 2h runs (race 11 of the
+// race day), horses 19..36 their last 30 + 7(h - 18) (race 12).
+void buildStore() {
+  std::vector<QDate> days;
+  for (QDate d = kRaceDay.addDays(-7); d > kRaceDay.addYears(-kYears); d = d.addDays(-7)) {
+    days.push_back(d);
+    days.push_back(d.addDays(-1));
+  }
+  racetest::Batch b;
+  int index = 0;
+  for (size_t di = 0; di < days.size(); ++di) {
+    for (int c = 0; c < kCourses; ++c) {
+      for (int r = 1; r <= kRacesPerDay; ++r, ++index) {
+        const RaceKey key = keyOf(days[di], c, r);
+        b.race(raceRow(key, index, kFieldSize));
+        for (int s = 1; s <= kFieldSize; ++s)
+          b.entry(entry(key, ketto(100 + (index * 5 + s * 997) % kHorsePool), s, index + s));
+      }
+    }
+    for (int h = 1; h <= 2 * kRunners; ++h)
+      if (int(di) % 3 == h % 3 && int(di) / 3 < historyOf(h))
+        b.entry(entry(keyOf(days[di], h % 3, 1 + h % 12), ketto(h), 15 + (h / 6) % 4, int(di) + h));
+  }
+  for (int h = 1; h <= kHorsePool + 100; ++h) {
+    racetest::Horse horse;
+    horse.kettoNum = ketto(h);
+    horse.bamei = QStringLiteral("ベンチ　ウマ%1").arg(h);
+    b.horse(horse);
+  }
+  for (int race : {11, 12}) {
+    const RaceKey today = keyOf(kRaceDay, 0, race);
+    b.race(raceRow(today, race, kRunners));
+    QStringList weights;
+    for (int n = 1; n <= kRunners; ++n) {
+      b.entry(entry(today, ketto((race - 11) * kRunners + n), n, n));
+      weights << QString::number(450 + n);
+    }
+    b.weights(today, weights);
+  }
+}
+
+struct World {
+  racetest::RaceWorld store;
+  msgbox::ScopedScriptedHost host;
+
+  World() {
+    anatest::defaultSettings();
+    QElapsedTimer clock;
+    clock.start();
+    buildStore();
+    store.setTrack(anatest::bigTrackRows(kYears));
+    std::fprintf(stderr, "store built in %.1f s\n", clock.elapsed() / 1000.0);
+    ZA_public::iniRaceData();
+    for (int race : {12, 11}) {
+      select(race);
+      AA_readData::readData();
+      if (!host->shown.empty() || ZA_public::umaCount != kRunners) {
+        std::fprintf(stderr, "race %d did not load: %s\n", race, qPrintable(host->prompts().join(u'|')));
+        std::abort();
+      }
+    }
+  }
+
+  // The selectors of race `race` of the race day at 東京.
+  static void select(int race) {
+    const RaceKey key = keyOf(kRaceDay, 0, race);
+    const QString texts[] = {QStringLiteral("東京"),  key.year, key.kaiji, key.nichiji, key.raceNum,
+                             QStringLiteral("出馬表")};
+    for (int i = 0; i < 6; ++i) mainWindow().setComboText(i, texts[i]);
+  }
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+// race 11: the usual field; race 12: the long histories.
+void BM_ReadData(benchmark::State& state) {
+  World& w = world();
+  World::select(int(state.range(0)));
+  // As after start-up: the run dimension grows to this race's longest history.
+  ZA_public::maxRunCount = 0;
+  for (auto _ : state) AA_readData::readData();
+  int runs = 0;
+  for (int h = 1; h <= ZA_public::umaCount; ++h)
+    for (int r = 1; r <= ZA_public::maxRunCount; ++r) runs += ZA_public::zenDate(h, r).isNull() ? 0 : 1;
+  state.counters["pastRuns"] = runs;
+  if (!w.host->shown.empty()) state.SkipWithError("a message was shown");
+}
+BENCHMARK(BM_ReadData)->Arg(11)->Arg(12)->Unit(benchmark::kMillisecond);
+
+// The readers alone: header, horse rows and runs, body weights.
+void BM_Readers(benchmark::State& state) {
+  world();
+  World::select(int(state.range(0)));
+  ZA_public::maxRunCount = 0;
+  AA_readData::readData();
+  for (auto _ : state) {
+    AA_readData::readRaceInfo();
+    AA_readData::readUmaRace();
+    AA_readData::readBataijyu();
+  }
+}
+BENCHMARK(BM_Readers)->Arg(11)->Arg(12)->Unit(benchmark::kMillisecond);
+
+// The picker filling the benchmark race's day: one runner count per race.
+void BM_PickerFillsADay(benchmark::State& state) {
+  world();
+  frmKaisai picker;
+  picker.Form_Load();
+  picker.cmbTarNen->setCurrentText(QString::number(kRaceDay.year()));
+  for (auto _ : state) {
+    picker.setDayList(picker.cmbTarNen->currentText());
+    picker.initGrid();
+    picker.setGridRace();
+  }
+}
+BENCHMARK(BM_PickerFillsADay)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

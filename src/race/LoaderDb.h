@@ -1,0 +1,52 @@
+#pragma once
+// How the race loader and its readers reach the store: one table file on one
+// numbered connection slot, opened for the work and closed after it on every
+// path, so the next step finds the slot free. Every value of a condition is a
+// bound text parameter; only table and column names of the schema reach the
+// statement text.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <utility>
+
+#include "app/ZB_function.h"
+#include "platform/Db.h"
+
+namespace LoaderDb {
+
+// "SELECT <columns> FROM <table> WHERE <c1> = ? AND <c2> = ? ..." with
+// `tail` behind it (an ORDER BY, a LIMIT). No columns select all of them.
+QString select(const QString& table, const QStringList& conditions, const QString& tail = QString(),
+               const QStringList& columns = {});
+// The same without repeated rows.
+QString selectDistinct(const QString& table, const QStringList& conditions, const QString& tail,
+                       const QStringList& columns);
+QString count(const QString& table, const QStringList& conditions);
+
+// The five columns of the race key and the loader's key texts for them.
+const QStringList& raceKeyColumns();
+QVariantList raceKeyValues();
+
+// Opens slot `slot` on `file`, runs body(connection) and closes the slot
+// however the body ends. A slot that cannot be opened shows its message and
+// stays closed, so the body's first statement fails.
+template <class F>
+auto onSlot(int slot, const QString& file, F&& body) {
+  db::Connection& conn = ZB_function::cnSub[static_cast<size_t>(slot)];
+  db::CloseOnExit closing(conn);
+  ZB_function::openSubConn(slot, file, QString());
+  return std::forward<F>(body)(conn);
+}
+
+// Keeps the file's read lock from here until the connection closes: a run of
+// statements then neither takes and drops the lock nor reads the file's pages
+// again at every statement. Does nothing on a connection that did not open.
+void holdReadLock(db::Connection& conn);
+
+// The whole result of one query on slot 1.
+db::Recordset queryOnSlot1(const QString& file, const QString& sql, const QVariantList& params);
+// The number of rows a COUNT query on slot 1 gives.
+int countOnSlot1(const QString& file, const QString& sql, const QVariantList& params);
+
+}  // namespace LoaderDb

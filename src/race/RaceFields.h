@@ -1,0 +1,52 @@
+#pragma once
+// Reading the stored race and runner fields: whole numbers, race days,
+// surfaces, racecourses and grades, as the loader and the picker read them.
+// The store keeps every field as the fixed-width text of its record.
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+
+namespace RaceFields {
+
+// Names from the code table, each looked up once for the life of the object:
+// a load meets the same grades, conditions and tracks again and again, and a
+// lookup checks the table's file every time.
+class CodeNames {
+ public:
+  QString operator()(const QString& table, const QString& code, int position);
+
+ private:
+  QHash<QString, QString> names_;
+};
+
+// The whole text as a whole number (blanks around allowed); VbError 13 when
+// it is no number.
+std::int32_t number(QStringView text);
+
+// The day of Year "2005" and MonthDay "0529"; VbError 13 when it is no date.
+QDate raceDay(const QString& year, const QString& monthDay);
+
+// Surface of a track code: 2 (jump) from code 50 on; otherwise the track's
+// kind in code table 2009 (name 3): "Turf" 1, anything else 0. VbError 13
+// for a code that is no number.
+std::int32_t surface(const QString& trackCD, CodeNames& names);
+
+// The racecourse as the model keeps it: the code itself for the ten central
+// racecourses ("01".."10"), the short name (code table 2001, name 3) for any
+// other code.
+QString racecourse(const QString& jyoCD, CodeNames& names);
+
+// "GI", "GII" or "GIII" for the three grades of flat races, else "".
+QString gradeText(const QString& gradeCD, CodeNames& names);
+
+// The race name the views show: the short name without blanks, cut to 10
+// characters, then the grade in `gradeFormat` ("%1" the grade text) or else a
+// blank and the condition name; the condition name alone without a short
+// name.
+QString raceTitle(const QString& ryakusyo10, const QString& gradeCD, const QString& jyokenCD5,
+                  const QString& gradeFormat, CodeNames& names);
+
+}  // namespace RaceFields

@@ -1,0 +1,265 @@
+// Every runner's horse data and its runs, newest first.
+#include <QStringList>
+#include <algorithm>
+#include <array>
+
+#include "app/ZB_function.h"
+#include "platform/ErrorTrap.h"
+#include "platform/Progress.h"
+#include "platform/Vb.h"
+#include "race/AA_readData.h"
+#include "race/LoaderDb.h"
+#include "race/RaceFields.h"
+#include "race/ZA_public.h"
+
+namespace AA_readData {
+
+using namespace ZA_public;
+
+namespace {
+
+// Slots 0..149: run 0 and at most 149 earlier runs per runner.
+constexpr Long kLastSlot = 149;
+
+// One run of a runner: its entry, its result and its race, read in full
+// before any of it goes into the model.
+struct Run {
+  QDate date;
+  QString jyo;
+  Long raceNum = 0, wakuban = 0, umaban = 0, barei = 0;
+  Long ninki = 0, jyuni = 0, baTaijyu = 0;
+  float time = 0, timeDiff = 0, haronL3 = 0, futan = 0;
+  QString kisyu, aiteBamei;
+  std::array<Long, 5> corner{};
+  QString raceName, tenko;
+  Long kyori = 0, baba = 0, sibaDirt = 0, tosu = 0;
+};
+
+// "1345": 1 minute 34.5 seconds.
+float raceTime(const QString& t) {
+  using RaceFields::number;
+  return float(number(t.mid(0, 1)) * 60 + number(t.mid(1, 2)) + number(t.mid(3, 1)) / 10.0);
+}
+
+// "345" is 34.5 seconds, "575" 57.5 kg: two digits and a tenth.
+float withTenth(const QString& t) {
+  using RaceFields::number;
+  return float(number(t.mid(0, 2)) + number(t.mid(2, 1)) / 10.0);
+}
+
+QStringList names(std::initializer_list<const char*> columns) {
+  QStringList list;
+  for (const char* c : columns) list << QString::fromLatin1(c);
+  return list;
+}
+
+// Runs a prepared query afresh; true when it has a row.
+bool first(db::Statement& s, const QVariantList& params) {
+  s.reset();
+  s.bindAll(params);
+  return s.step();
+}
+
+// The reader's four connections and the statements on them, prepared once.
+// The entries are read newest first; results and races by their full key.
+class Tables {
+  // Declared before the statements, so that the connections close after them
+  // however the reader ends.
+  db::CloseOnExit closeEntries_{ZB_function::cnSub[1]};
+  db::CloseOnExit closeResults_{ZB_function::cnSub[2]};
+  db::CloseOnExit closeHorses_{ZB_function::cnSub[3]};
+  db::CloseOnExit closeRaces_{ZB_function::cnSub[4]};
+
+ public:
+  Tables() {
+    const QString entries = umaRaceTable + QStringLiteral("_A");
+    const QString results = umaRaceTable + QStringLiteral("_B");
+    const QString races = QStringLiteral("RACE");
+    open(1, entries);
+    open(2, results);
+    open(3, umaTable);
+    open(4, races);
+    runs = db::Statement(ZB_function::cnSub[1], LoaderDb::select(entries, names({"KettoNum"}),
+                                                                 QStringLiteral("ORDER BY Year DESC, MonthDay DESC"),
+                                                                 names({"Year", "MonthDay", "JyoCD", "Kaiji", "Nichiji",
+                                                                        "RaceNum", "Wakuban", "Umaban", "Barei"})));
+    result = db::Statement(
+        ZB_function::cnSub[2],
+        LoaderDb::select(results, names({"B_Year", "B_MonthDay", "B_JyoCD", "B_RaceNum", "B_Umaban", "B_KettoNum"}),
+                         QStringLiteral("LIMIT 1"),
+                         names({"Ninki", "KakuteiJyuni", "Time", "TimeDiff", "HaronTimeL3", "BaTaijyu", "KisyuRyakusyo",
+                                "Futan", "Bamei1", "Jyuni1c", "Jyuni2c", "Jyuni3c", "Jyuni4c"})));
+    // A registration row carries no pedigree, coat, owner, breeder or run count.
+    const QStringList horseColumns =
+        umaTable == u"UMA" ? names({"Bamei", "SexCD", "Ketto3InfoBamei1", "Ketto3InfoBamei2", "Ketto3InfoBamei5",
+                                    "KeiroCD", "BanusiName", "BreederName", "ChokyosiRyakusyo", "RaceCount"})
+                           : names({"Bamei", "SexCD"});
+    horse = db::Statement(ZB_function::cnSub[3],
+                          LoaderDb::select(umaTable, names({"KettoNum"}), QStringLiteral("LIMIT 1"), horseColumns));
+    race = db::Statement(ZB_function::cnSub[4],
+                         LoaderDb::select(races, names({"Year", "MonthDay", "JyoCD", "Kaiji", "Nichiji", "RaceNum"}),
+                                          QStringLiteral("LIMIT 1"),
+                                          names({"Ryakusyo10", "GradeCD", "JyokenCD5", "Kyori", "TenkoCD", "TrackCD",
+                                                 "DirtBabaCD", "SibaBabaCD", "SyussoTosu"})));
+  }
+
+  db::Statement horse, runs, result, race;
+  RaceFields::CodeNames codeName;
+
+ private:
+  static void open(int slot, const QString& table) {
+    ZB_function::openSubConn(slot, tableFile(table), QString());
+    LoaderDb::holdReadLock(ZB_function::cnSub[size_t(slot)]);
+  }
+};
+
+void readEntry(Tables& t, const db::Statement& a, Run& run) {
+  run.date = RaceFields::raceDay(a.text(0), a.text(1));
+  run.jyo = RaceFields::racecourse(a.text(2), t.codeName);
+  run.raceNum = RaceFields::number(a.text(5));
+  run.wakuban = RaceFields::number(a.text(6));
+  run.umaban = RaceFields::number(a.text(7));
+  run.barei = RaceFields::number(a.text(8));
+}
+
+void readResult(Tables& t, const db::Statement& a, Long h, Run& run) {
+  db::Statement& b = t.result;
+  if (!first(b, {a.text(0), a.text(1), a.text(2), a.text(5), a.text(7), umaKettoNum(h)}))
+    throw db::DbError(db::kErrNoCurrentRow, QStringLiteral("UMA_RACE_B"));
+  run.ninki = RaceFields::number(b.text(0));
+  run.jyuni = RaceFields::number(b.text(1));
+  run.time = raceTime(b.text(2));
+  run.timeDiff = float(vb::CDbl(b.text(3)) / 10);
+  run.haronL3 = withTenth(b.text(4));
+  // Not yet weighed, or scratched: no weight.
+  if (vb::IsNumeric(b.text(5))) run.baTaijyu = RaceFields::number(b.text(5));
+  run.kisyu = ZB_function::delSpace(b.text(6));
+  run.futan = withTenth(b.text(7));
+  run.aiteBamei = ZB_function::delSpace(b.text(8));
+  for (int c = 1; c <= 4; ++c) run.corner[size_t(c)] = RaceFields::number(b.text(8 + c));
+}
+
+void readRace(Tables& t, const db::Statement& a, Run& run) {
+  db::Statement& r = t.race;
+  if (!first(r, {a.text(0), a.text(1), a.text(2), a.text(3), a.text(4), a.text(5)}))
+    throw db::DbError(db::kErrNoCurrentRow, QStringLiteral("RACE"));
+  run.raceName = RaceFields::raceTitle(r.text(0), r.text(1), r.text(2), QStringLiteral("(%1)"), t.codeName);
+  run.kyori = RaceFields::number(r.text(3));
+  run.tenko = t.codeName(QStringLiteral("2011"), r.text(4), 1);
+  run.sibaDirt = RaceFields::surface(r.text(5), t.codeName);
+  if (run.sibaDirt == 0) run.baba = RaceFields::number(r.text(6));
+  if (run.sibaDirt == 1) run.baba = RaceFields::number(r.text(7));
+  run.tosu = RaceFields::number(r.text(8));
+}
+
+void store(Long h, Long j, const Run& run) {
+  zenDate(h, j) = run.date;
+  zenJyo(h, j) = run.jyo;
+  zenRaceNum(h, j) = run.raceNum;
+  // The age belongs to the entry of the race day.
+  if (j == 0) umaSexAge(h) += vb::Format(run.barei, u"0") + QStringLiteral("歳");
+  zenWakuban(h, j) = run.wakuban;
+  zenUmaban(h, j) = run.umaban;
+  zenNinki(h, j) = run.ninki;
+  zenJyuni(h, j) = run.jyuni;
+  zenTime(h, j) = run.time;
+  zenTimeDiff(h, j) = run.timeDiff;
+  zenHaronL3(h, j) = run.haronL3;
+  zenBaTaijyu(h, j) = run.baTaijyu;
+  zenKisyu(h, j) = run.kisyu;
+  zenFutan(h, j) = run.futan;
+  zenAiteBamei(h, j) = run.aiteBamei;
+  for (int c = 1; c <= 4; ++c) zenCorner(h, j, c) = run.corner[size_t(c)];
+  zenRaceName(h, j) = run.raceName;
+  zenKyori(h, j) = run.kyori;
+  zenTenko(h, j) = run.tenko;
+  zenSibaDirt(h, j) = run.sibaDirt;
+  zenBaba(h, j) = run.baba;
+  zenTosu(h, j) = run.tosu;
+}
+
+// A horse row or a run that cannot be read is left out and noted; in maker
+// mode the error goes to the caller.
+template <class F>
+void skipOnError(bool& skipped, F&& body) {
+  if (kanriMode) {
+    body();
+    return;
+  }
+  try {
+    body();
+  } catch (...) {
+    skipped = true;
+  }
+}
+
+void advance(double step) { progress::sink().setValue(progress::sink().value() + step); }
+
+void showStep(Long h, const char16_t* step) {
+  progress::sink().setLabel(vb::Format(h, u"00") + QLatin1Char('/') + vb::Format(umaCount, u"00") + QLatin1Char('.') +
+                            umaBamei(h) + QStringLiteral("情報 読込み中･･･") + QString::fromUtf16(step) +
+                            QLatin1Char('"'));
+  progress::sink().refresh();
+}
+
+void readHorse(Tables& t, Long h) {
+  db::Statement& s = t.horse;
+  if (!first(s, {umaKettoNum(h)})) throw db::DbError(db::kErrNoCurrentRow, umaTable);
+  umaBamei(h) = ZB_function::delSpace(s.text(0));
+  showStep(h, u"(1/3)");
+  umaSexAge(h) = t.codeName(QStringLiteral("2202"), s.text(1), 1);
+  if (umaTable != u"UMA") return;
+  umaKetto1Bamei(h) = ZB_function::delSpace(s.text(2));
+  umaKetto2Bamei(h) = ZB_function::delSpace(s.text(3));
+  umaKetto5Bamei(h) = ZB_function::delSpace(s.text(4));
+  umaKeiro(h) = t.codeName(QStringLiteral("2203"), s.text(5), 1);
+  umaBanusi(h) = ZB_function::delSpace(s.text(6));
+  umaBreeder(h) = ZB_function::delSpace(s.text(7));
+  umaChokyosi(h) = ZB_function::delSpace(s.text(8));
+  umaRaceCount(h) = RaceFields::number(s.text(9));
+}
+
+void readRuns(Tables& t, Long h, bool& skipped) {
+  db::Statement& a = t.runs;
+  // Every slot exists: the model is sized for the most stored runs.
+  const Long last = std::min(kLastSlot, zenDate.ubound(2));
+  Long j = 0;
+  for (bool more = first(a, {umaKettoNum(h)}); more && j <= last; more = a.step()) {
+    skipOnError(skipped, [&] {
+      const QDate day = RaceFields::raceDay(a.text(0), a.text(1));
+      if (day > raceDate) return;  // a later race of the horse
+      // Run 0 is the entry of the race day and nothing else.
+      if (j == 0 && day != raceDate) j = 1;
+      Run run;
+      readEntry(t, a, run);
+      readResult(t, a, h, run);
+      readRace(t, a, run);
+      store(h, j, run);
+      ++j;
+    });
+  }
+  if (umaRaceCount(h) == 0) umaRaceCount(h) = j - 1;
+}
+
+}  // namespace
+
+void readUmaRace() {
+  const QString message = QStringLiteral("readData算出エラー(err-AA03)");
+  bool skipped = false;
+  const bool completed = errtrap::run(!kanriMode, message, [&] {
+    Tables tables;
+    for (umaIdx = 1; umaIdx <= umaCount; ++umaIdx) {
+      advance(1);
+      skipOnError(skipped, [&] { readHorse(tables, umaIdx); });
+    }
+    for (umaIdx = 1; umaIdx <= umaCount; ++umaIdx) {
+      advance(5);
+      showStep(umaIdx, u"(2/3)");
+      skipOnError(skipped, [&] { readRuns(tables, umaIdx, skipped); });
+    }
+  });
+  // One message for the whole load, however many rows were missing.
+  if (completed && skipped) errtrap::reportTrapped(message);
+}
+
+}  // namespace AA_readData

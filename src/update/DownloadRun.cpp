@@ -1,0 +1,372 @@
+#include "update/DownloadRun.h"
+
+#include "app/basMain.h"
+#include "platform/Cp932.h"
+#include "platform/MsgBox.h"
+#include "platform/Vb.h"
+#include "platform/VbError.h"
+
+namespace update {
+
+namespace {
+
+// The importer classes in the order the dialog makes them; "H1" stands for
+// the odds file store, which also takes "H6" and "O6".
+constexpr const char* kImporterKinds[] = {"AV", "BN", "BR", "CH", "DM", "HC", "HN", "HR", "JC",
+                                          "KS", "O1", "O2", "O3", "O4", "O5", "RA", "RC", "SE",
+                                          "SK", "TK", "UM", "WE", "WH", "YS", "H1", "TC", "CC"};
+
+QString lastDateText(const QString& time) {
+  return QStringLiteral("最終データ日付：") + time.mid(0, 4) + u'/' + time.mid(4, 2) + u'/' + time.mid(6, 2);
+}
+
+}  // namespace
+
+DownloadRun::DownloadRun(DownloadDeps deps, DownloadView* view)
+    : deps_(std::move(deps)),
+      control_(*deps_.control),
+      view_(view ? view : &nullView_),
+      pacer_(*deps_.clock, deps_.yieldIntervalMs),
+      stats_(deps_.log, *deps_.clock) {}
+
+DownloadRun::~DownloadRun() = default;
+
+void DownloadRun::load() {
+  finish_ = false;
+  shown_ = ProgressShown{};
+  for (const char* kind : kImporterKinds) {
+    std::unique_ptr<clsIImport> importer = deps_.importers(QString::fromLatin1(kind));
+    byKind_.insert(QString::fromLatin1(kind), importer.get());
+    importers_.push_back(std::move(importer));
+  }
+  byKind_.insert(QStringLiteral("H6"), byKind_.value(QStringLiteral("H1")));
+  byKind_.insert(QStringLiteral("O6"), byKind_.value(QStringLiteral("H1")));
+}
+
+Outcome DownloadRun::startTick() {
+  log(QStringLiteral("データ取得の開始"));
+  const Outcome outcome = FetchJVData();
+  switch (outcome.kind) {
+    case Outcome::Completed:
+    case Outcome::UpToDate: log(QStringLiteral("データ取得の正常終了")); break;
+    case Outcome::Cancelled: log(QStringLiteral("データ取得の中止")); break;
+    case Outcome::Failed: log(QStringLiteral("データ取得の失敗 ") + outcome.error); break;
+  }
+  // The dialog unloads: its importers go, and each commits what it holds.
+  current_ = nullptr;
+  byKind_.clear();
+  importers_.clear();
+  return outcome;
+}
+
+void DownloadRun::GettingMode(std::int32_t mode) {
+  static const char* const names[] = {"Other", "SLOP", "BLOD", "O6H6"};
+  mode_ = mode;
+  const QString name = mode >= 0 && mode <= 3 ? QString::fromLatin1(names[mode]) : QStringLiteral("Error");
+  log(QStringLiteral("Set DBUpdateMode: ") + name);
+}
+
+clsIImport* DownloadRun::importerFor(QStringView kind) const { return byKind_.value(kind.toString()); }
+
+Outcome DownloadRun::FetchJVData() {
+  view_->setBusy(true);
+  Outcome outcome;
+  try {
+    outcome = fetch();
+  } catch (...) {
+    logCurrentError(deps_.log);
+    control_.JVClose();
+    setRefreshTimer(false);
+    outcome = Outcome::failed(vberr::current().description());
+  }
+  view_->setBusy(false);
+  return outcome;
+}
+
+Outcome DownloadRun::fetch() {
+  const std::int32_t init = control_.JVInit(basMain::jvLinkSid);
+  if (init != 0) {
+    log(QStringLiteral("JVLink - JVInitエラー"));
+    msgbox::MsgBox(QStringLiteral("JVLink - JVInitエラー"), msgbox::vbExclamation, kLinkErrorTitle);
+    return Outcome::failed(basMain::jvErrorText(init));
+  }
+  fromTime_ = deps_.settings->lastTime();
+  view_->showLastTime(lastDateText(fromTime_));
+  view_->setCaption(QStringLiteral("DataLabより今週モードデータ取得"));
+  option_ = 2;
+  if (std::optional<Outcome> ended = open()) return *ended;
+
+  if (readCount_ < 1) return closing(Outcome{Outcome::UpToDate});
+  const std::int64_t total = control_.m_TotalReadFilesize();
+  if (total < 1) {
+    msgbox::MsgBox(QStringLiteral("m_TotalReadFilesizeが0以下です。"));
+    control_.JVClose();
+    return Outcome{Outcome::UpToDate};
+  }
+  shown_.all.setMax(static_cast<double>(total));
+  setRefreshTimer(true);
+  filesDone_ = 0;
+  startTime_ = deps_.clock->now();
+  stats_.startRun();
+  resume_ = deps_.settings->setupCancelLastTime();
+
+  const Ended ended = readLoop();
+  if (ended.direct) {
+    setRefreshTimer(false);
+    return ended.outcome;
+  }
+  stats_.logFinal();
+  return closing(ended.outcome);
+}
+
+// JVOpen, and the ends it can give; nothing when the read is open.
+std::optional<Outcome> DownloadRun::open() {
+  const std::int32_t rc =
+      control_.JVOpen(kDataSpec, fromTime_, option_, readCount_, downloadCount_, lastFileTimeStamp_);
+  if (rc == 0) {
+    shown_.down.min = 0;
+    if (downloadCount_ > 0) shown_.down.setMax(downloadCount_);
+    return std::nullopt;
+  }
+  if (rc == -1) {
+    msgbox::MsgBox(QStringLiteral("データは最新です。"), msgbox::vbInformation, QStringLiteral("Garnoll：データ最新"));
+    control_.JVClose();
+    return Outcome{Outcome::UpToDate};
+  }
+  // The service's maintenance (-504) is said as plainly as any other refusal.
+  msgbox::MsgBox(connectionFailureText(rc), msgbox::vbInformation, kLinkErrorTitle);
+  control_.JVClose();
+  return Outcome::failed(basMain::jvErrorText(rc));
+}
+
+DownloadRun::Ended DownloadRun::readLoop() {
+  std::int32_t previous = 0;
+  QString fileName;
+  for (;;) {
+    pacer_.maybe([this] { view_->yield(); });
+    if (cancel_) {
+      finish_ = false;
+      return {Outcome{Outcome::Cancelled}};
+    }
+    const std::int32_t rc = control_.readBytes(buffer_, JVLink::kReadBufferSize, fileName);
+    if (rc > 0) {
+      recordStep(rc, fileName);
+    } else if (rc == 0) {
+      return {completeRead()};
+    } else if (rc == -1) {
+      fileSwitch(fileName);
+    } else if (rc == -3) {
+      if (previous != -3) log(QStringLiteral("ダウンロード中"));
+      statusText_ = QStringLiteral("ダウンロード待機");
+      statusFromRecord_ = false;
+    } else if (const QString text = readErrorText(rc); !text.isEmpty()) {
+      msgbox::MsgBox(text, msgbox::vbExclamation, kErrorTitle);
+      return {Outcome::failed(text)};
+    } else if (rc == -402 || rc == -403) {
+      if (std::optional<Ended> ended = damagedFile(rc, fileName)) return *ended;
+    } else {
+      log(QStringLiteral("不明なリターンコード") + QString::number(rc));
+    }
+    previous = rc;
+  }
+}
+
+void DownloadRun::recordStep(std::int32_t length, const QString& fileName) {
+  const std::int64_t fileSize = control_.currentFileSize();
+  shown_.part.setMax(static_cast<double>(fileSize));
+  const QString stamp = control_.currentFileTimeStamp();
+  if (resume_ > stamp) {
+    skipForResume(stamp, fileName);
+    return;
+  }
+  // The status shows the record's first 20 bytes; they are decoded only when
+  // a refresh shows them.
+  statusFromRecord_ = true;
+  if (kindBytes_.size() != 2 || !buffer_.startsWith(kindBytes_)) {
+    const QString kind = recordKind(buffer_);
+    if (kind != stats_.kind()) changeKind(kind, fileSize);
+    kindBytes_ = buffer_.first(std::min<qsizetype>(2, buffer_.size()));
+  }
+  if (current_) {
+    addRecord();
+    stats_.countRecord();
+  }
+  bytesRead_ += length - 1;
+  fileBytes_ += length - 1;
+}
+
+void DownloadRun::skipForResume(const QString& stamp, const QString& fileName) {
+  bytesRead_ += static_cast<double>(control_.currentFileSize());
+  fileBytes_ = 0;
+  ++filesDone_;
+  statusText_ = QStringLiteral("再開処理:") + stamp;
+  statusFromRecord_ = false;
+  log(QStringLiteral("JVSkip : ") + fileName);
+  refresh();
+  control_.JVSkip();
+}
+
+void DownloadRun::changeKind(const QString& kind, std::int64_t fileSize) {
+  shown_.part.setMax(static_cast<double>(fileSize));
+  statusText_ = kind;
+  statusFromRecord_ = false;
+  stats_.changeKind(kind);
+  if (current_) {
+    log(QStringLiteral("Close DB"));
+    current_->CloseDB();
+  }
+  current_ = importerFor(kind);
+  if (!current_) {
+    // A kind that no importer stores: its records are passed over and the
+    // rest of the file is read on, so that listed records after them count.
+    log(kind);
+    return;
+  }
+  log(QStringLiteral("Open DB"));
+  current_->OpenDB();
+}
+
+void DownloadRun::addRecord() {
+  while (!current_->Add(buffer_)) {
+    const QString text = cp932::decode(buffer_);
+    log(QStringLiteral("レコード登録の失敗") + text);
+    const int answer = msgbox::MsgBox(QStringLiteral("レコードの登録に失敗しました。\r\n") + text,
+                                      msgbox::vbQuestion | msgbox::vbAbortRetryIgnore, kErrorTitle);
+    if (answer == msgbox::vbAbort) {
+      log(QStringLiteral("中止"));
+      cancel_ = true;
+      return;
+    }
+    if (answer == msgbox::vbIgnore) {
+      log(QStringLiteral("無視"));
+      return;
+    }
+    if (answer == msgbox::vbRetry) log(QStringLiteral("再試行"));
+  }
+}
+
+void DownloadRun::fileSwitch(const QString& fileName) {
+  fileBytes_ = static_cast<std::int32_t>(shown_.part.max);
+  refresh();
+  log(QStringLiteral("ファイル切り替わり") + fileName);
+  ++filesDone_;
+  fileBytes_ = 0;
+  shown_.part.setMax(static_cast<double>(control_.currentFileSize()));
+  if (!current_) return;
+  log(QStringLiteral(">Close DB"));
+  current_->CloseDB();
+  log(QStringLiteral("<Close DB"));
+  optimizeIfLarge(stats_.kind());
+  log(QStringLiteral(">Open DB"));
+  current_->OpenDB();
+  log(QStringLiteral("<Open DB"));
+}
+
+std::optional<DownloadRun::Ended> DownloadRun::damagedFile(std::int32_t code, const QString& fileName) {
+  log(QString::number(code) + QStringLiteral("ダウンロードしたファイルが異常") + fileName);
+  while (control_.JVFiledelete(fileName) != 0) {
+    const int answer =
+        msgbox::MsgBox(QStringLiteral("ダウンロードしたファイルが異常な為、JVFileDeleteを試みましたが失敗しました。"),
+                       msgbox::vbCritical | msgbox::vbAbortRetryIgnore);
+    if (answer == msgbox::vbAbort) {
+      control_.JVClose();
+      return Ended{Outcome{Outcome::Cancelled}, true};
+    }
+    if (answer == msgbox::vbIgnore) break;
+    if (answer == msgbox::vbRetry) log(QStringLiteral("JVFiledeleteの再施行"));
+  }
+  log(QStringLiteral("JVFileDelete ") + fileName);
+  control_.JVClose();
+  if (mode_ == 0 && vb::Val(deps_.settings->jvdLastTime().left(2)) == 0) option_ = 4;
+  if (std::optional<Outcome> ended = open()) return Ended{*ended, true};
+  filesDone_ = 0;
+  startTime_ = deps_.clock->now();
+  stats_.restartRunCount();
+  return std::nullopt;
+}
+
+Outcome DownloadRun::completeRead() {
+  // What the last importer holds is committed before the new time is kept,
+  // so that a crash in between cannot lose records that no later run asks for.
+  if (current_) {
+    log(QStringLiteral("Close DB"));
+    current_->CloseDB();
+    current_ = nullptr;
+  }
+  if (!deps_.settings->writeLastTime(lastFileTimeStamp_))
+    log(QStringLiteral("Moskel.iniに書き込めません: LastTime=") + lastFileTimeStamp_);
+  view_->showLastTime(lastDateText(lastFileTimeStamp_));
+  completion_ = true;
+  return Outcome{Outcome::Completed};
+}
+
+Outcome DownloadRun::closing(const Outcome& outcome) {
+  bytesRead_ = 1024.0 * shown_.all.max;
+  refresh();
+  setRefreshTimer(false);
+  control_.JVClose();
+  view_->setBusy(false);
+  if (completion_) {
+    view_->hideWindow();
+    msgbox::MsgBox(QStringLiteral("データ読込み完了"));
+  }
+  return outcome;
+}
+
+void DownloadRun::setRefreshTimer(bool on) { view_->setRefreshTimer(on); }
+
+void DownloadRun::refresh() {
+  try {
+    ProgressInput in;
+    in.elapsedSeconds = startTime_.isValid() ? startTime_.msecsTo(deps_.clock->now()) / 1000.0 : 0;
+    in.status = control_.downloadStatus();
+    in.downloadCount = downloadCount_;
+    in.totalSizeKB = control_.m_TotalReadFilesize();
+    in.bytesRead = bytesRead_;
+    in.filesDone = filesDone_;
+    in.readCount = readCount_;
+    in.kindRecords = stats_.kindRecords();
+    in.fileBytes = fileBytes_;
+    in.statusText =
+        statusFromRecord_ ? cp932::decode(buffer_.first(std::min<qsizetype>(20, buffer_.size()))) : statusText_;
+    const ProgressEffects effects = refreshProgress(in, shown_);
+    if (!effects.logLine.isEmpty()) log(effects.logLine);
+    if (effects.sizeMessage) msgbox::MsgBox(QStringLiteral("m_TotalReadFilesizeが0以下です。"));
+    view_->showProgress(shown_);
+  } catch (...) {
+    logCurrentError(deps_.log);
+  }
+}
+
+bool DownloadRun::askCancel() {
+  if (!userConfirmsCancel(deps_.log)) return false;
+  cancel_ = true;
+  return true;
+}
+
+void DownloadRun::cmdCancel_Click() {
+  if (finish_) return;
+  askCancel();
+}
+
+void DownloadRun::closeRequest() { askCancel(); }
+
+void DownloadRun::optimizeIfLarge(const QString& kind) {
+  FileCompaction::Host host;
+  host.log = deps_.log;
+  host.status = [this](const QString& text) {
+    statusText_ = text;
+    statusFromRecord_ = false;
+    refresh();
+  };
+  host.yield = [this] { view_->yield(); };
+  host.cancelled = [this] { return cancel_; };
+  host.abortRun = [this] {
+    finish_ = true;
+    cancel_ = true;
+  };
+  host.timer = [this] { return deps_.clock->timer(); };
+  FileCompaction(std::move(host), deps_.optimizeThreshold, deps_.copySliceRows).optimizeIfLarge(kind);
+}
+
+}  // namespace update

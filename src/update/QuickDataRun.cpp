@@ -1,0 +1,167 @@
+#include "update/QuickDataRun.h"
+
+#include "app/basMain.h"
+#include "platform/Cp932.h"
+#include "platform/MsgBox.h"
+#include "platform/VbError.h"
+
+namespace update {
+
+namespace {
+
+struct Step {
+  const char* status;
+  const char* spec;
+};
+constexpr Step kRaceSteps[] = {
+    {"レース結果取得", "0B12"}, {"馬体重取得", "0B11"}, {"データマイニング取得", "0B13"}, {"開催情報取得", "0B14"}};
+constexpr Step kOddsSteps[] = {{"オッズ取得", "0B30"}, {"票数取得", "0B20"}};
+
+}  // namespace
+
+QuickDataRun::QuickDataRun(QuickDataDeps deps, QuickDataView* view)
+    : deps_(std::move(deps)),
+      control_(*deps_.control),
+      view_(view ? view : &nullView_),
+      pacer_(*deps_.clock, deps_.yieldIntervalMs),
+      stats_(deps_.log, *deps_.clock) {}
+
+bool QuickDataRun::load() {
+  if (!key_.isEmpty()) return true;
+  log(QStringLiteral("frmDBPromptキー未設定"));
+  return false;
+}
+
+void QuickDataRun::setStatus(const QString& text) {
+  view_->showStatus(text);
+  log(text);
+}
+
+Outcome QuickDataRun::startTick() {
+  setStatus(QStringLiteral("データ取得の開始"));
+  Outcome last{Outcome::Completed};
+  // Once a step has not ended well, the remaining steps are passed over.
+  auto run = [&](const auto& steps) {
+    for (const Step& step : steps) {
+      if (last.kind == Outcome::Failed || last.kind == Outcome::Cancelled) return;
+      setStatus(QString::fromUtf8(step.status));
+      last = FetchJVData(QString::fromLatin1(step.spec));
+    }
+  };
+  if (mode_ == u"ukpRA") {
+    run(kRaceSteps);
+  } else if (mode_ == u"ukpOD") {
+    run(kOddsSteps);
+  } else if (mode_ == u"ukpPALLET") {
+    for (const QString& part : key_.split(u',')) {
+      key_ = part;
+      setStatus(QStringLiteral("RT取得:") + part);
+      run(kRaceSteps);
+    }
+  }
+  if (last.kind == Outcome::Failed || last.kind == Outcome::Cancelled) {
+    log(last.kind == Outcome::Failed ? QStringLiteral("データ取得の失敗 ") + last.error
+                                     : QStringLiteral("データ取得の中止"));
+    return last;
+  }
+  log(QStringLiteral("データ取得の正常終了"));
+  QString message = QStringLiteral("取得が終了しました｡");
+  if (failed_ > 0)
+    message += QStringLiteral("\r\n登録できなかったレコード：") + QString::number(failed_) + QStringLiteral("件");
+  msgbox::MsgBox(message, msgbox::vbInformation, QStringLiteral("Garnoll：取得終了"));
+  return Outcome{Outcome::Completed};
+}
+
+Outcome QuickDataRun::FetchJVData(const QString& dataSpec) {
+  view_->setBusy(true);
+  Outcome outcome;
+  try {
+    const std::int32_t init = control_.JVInit(basMain::jvLinkSid);
+    if (init != 0) {
+      log(QStringLiteral("JVLink - JVInitエラー"));
+      msgbox::MsgBox(QStringLiteral("JVLink - JVInitエラー"), msgbox::vbExclamation, kErrorTitle);
+      view_->setBusy(false);
+      return Outcome::failed(basMain::jvErrorText(init));
+    }
+    const std::int32_t rc = control_.JVRTOpen(dataSpec, key_);
+    if (rc == -1) {
+      control_.JVClose();
+      outcome = Outcome{Outcome::UpToDate};
+    } else if (rc != 0) {
+      // The service's maintenance (-504) is said as plainly as any other refusal.
+      msgbox::MsgBox(connectionFailureText(rc), msgbox::vbInformation, kLinkErrorTitle);
+      control_.JVClose();
+      outcome = Outcome::failed(basMain::jvErrorText(rc));
+    } else {
+      outcome = read();
+    }
+  } catch (...) {
+    logCurrentError(deps_.log);
+    control_.JVClose();
+    outcome = Outcome::failed(vberr::current().description());
+  }
+  // The importer still current is dropped, not closed: releasing it commits.
+  current_.reset();
+  view_->setBusy(false);
+  return outcome;
+}
+
+Outcome QuickDataRun::read() {
+  stats_.startRun();
+  Outcome outcome{Outcome::Completed};
+  std::int32_t previous = 0;
+  QString fileName;
+  for (;;) {
+    pacer_.maybe([this] { view_->yield(); });
+    // The close request has closed the read already.
+    if (cancel_) return Outcome{Outcome::Cancelled};
+    fileName.clear();
+    const std::int32_t rc = control_.readBytes(buffer_, JVLink::kReadBufferSize, fileName);
+    if (rc > 0) {
+      recordStep();
+    } else if (rc == 0) {
+      break;
+    } else if (rc == -1) {
+      if (previous != -1) log(QStringLiteral("ファイル切り替わり") + fileName);
+    } else if (rc == -3) {
+      if (previous != -3) log(QStringLiteral("ダウンロード中"));
+    } else if (const QString text = readErrorText(rc); !text.isEmpty()) {
+      msgbox::MsgBox(text, msgbox::vbExclamation, kErrorTitle);
+      outcome = Outcome::failed(text);
+      break;
+    } else {
+      log(QStringLiteral("不明なリターンコード") + QString::number(rc));
+    }
+    previous = rc;
+  }
+  stats_.logFinal();
+  control_.JVClose();
+  return outcome;
+}
+
+void QuickDataRun::recordStep() {
+  // Bytes as delivered: decoding and encoding again would change the codes
+  // that CP932 maps twice.
+  const QString kind = recordKind(buffer_);
+  if (kind != stats_.kind()) {
+    stats_.changeKind(kind);
+    if (current_) current_->CloseDB();
+    current_ = deps_.importers(kind);
+    if (current_) current_->OpenDB();
+  }
+  if (!current_) return;
+  if (!current_->Add(buffer_)) {
+    log(QStringLiteral("レコード登録の失敗") + cp932::decode(buffer_));
+    ++failed_;
+  }
+  stats_.countRecord();
+}
+
+void QuickDataRun::closeRequest() {
+  if (!userConfirmsCancel(deps_.log)) return;
+  control_.JVClose();
+  view_->setBusy(false);
+  cancel_ = true;
+}
+
+}  // namespace update

@@ -1,0 +1,148 @@
+#include "update/RunSupport.h"
+
+#include <QElapsedTimer>
+
+#include "app/AE_iniPara.h"
+#include "app/ZB_function.h"
+#include "app/basMain.h"
+#include "app/clsApp.h"
+#include "importers/ImporterTable.h"
+#include "platform/Cp932.h"
+#include "platform/MsgBox.h"
+#include "platform/Profile.h"
+#include "platform/Vb.h"
+
+namespace update {
+
+QDateTime Clock::now() const { return QDateTime::currentDateTime(); }
+
+float Clock::timer() const { return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0); }
+
+std::int64_t Clock::steadyMs() const {
+  static QElapsedTimer started = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return started.elapsed();
+}
+
+Clock& systemClock() {
+  static Clock clock;
+  return clock;
+}
+
+QString RunSettings::lastTime() const { return AE_iniPara::lastTime; }
+
+bool RunSettings::writeLastTime(const QString& value) {
+  AE_iniPara::lastTime = value;
+  return profile::writeString(QStringLiteral("Van"), QStringLiteral("LastTime"), value,
+                              ZB_function::getAppPath() + QStringLiteral("Moskel.ini"));
+}
+
+QString RunSettings::setupCancelLastTime() const { return theApp().R_SetupCancelLastTime(); }
+
+QString RunSettings::jvdLastTime() const { return theApp().R_JVDLastTime(); }
+
+RunSettings& fileSettings() {
+  static RunSettings settings;
+  return settings;
+}
+
+ImporterSource kindTable() {
+  return [](QStringView kind) { return importers::newImporterFor(kind); };
+}
+
+LogSink traceLog() {
+  return [](const QString& line) { theApp().Log(line); };
+}
+
+void logCurrentError(const LogSink& log) {
+  const VbError error = vberr::current();
+  log(QStringLiteral("ERROR No:") + QString::number(error.number()) + QStringLiteral(" Description: ") +
+      error.description());
+}
+
+QString describe(const Outcome& outcome) {
+  switch (outcome.kind) {
+    case Outcome::Completed: return QStringLiteral("完了");
+    case Outcome::UpToDate: return QStringLiteral("最新");
+    case Outcome::Cancelled: return QStringLiteral("中止");
+    case Outcome::Failed: return QStringLiteral("失敗: ") + outcome.error;
+  }
+  return QString();
+}
+
+QString recordKind(QByteArrayView record) { return cp932::decode(record.first(std::min<qsizetype>(2, record.size()))); }
+
+void ReadStatistics::startRun() {
+  kind_.clear();
+  kindRecords_ = 0;
+  allRecords_ = 0;
+  runStart_ = clock_.timer();
+  kindStart_ = runStart_;
+}
+
+void ReadStatistics::changeKind(const QString& kind) {
+  if (kindRecords_ > 0) {
+    log_(QStringLiteral("レコード種別が ") + kind_ + QStringLiteral(" から ") + kind +
+         QStringLiteral("に変わりました"));
+    logKind();
+  }
+  kind_ = kind;
+  kindStart_ = clock_.timer();
+  kindRecords_ = 0;
+}
+
+void ReadStatistics::restartRunCount() {
+  allRecords_ = 0;
+  runStart_ = clock_.timer();
+}
+
+void ReadStatistics::logKind() {
+  const QString tab = QStringLiteral("\t") + kind_;
+  const float seconds = clock_.timer() - kindStart_;
+  log_(tab + QStringLiteral("処理行数:") + QString::number(kindRecords_));
+  log_(tab + QStringLiteral("読み込み時間:") + vb::Str(seconds) + QStringLiteral("秒"));
+  if (seconds > 0)
+    log_(tab + QStringLiteral("処理速度:") + vb::Str(kindRecords_ / static_cast<double>(seconds)) +
+         QStringLiteral("行/秒"));
+}
+
+void ReadStatistics::logFinal() {
+  log_(QStringLiteral("レコード種別 ") + kind_ + QStringLiteral("の読み込み処理を終了しました"));
+  logKind();
+  log_(QStringLiteral("すべてのデータ読み込み処理を終了しました"));
+  const float seconds = clock_.timer() - runStart_;
+  log_(QStringLiteral("\t全体処理行数:") + QString::number(allRecords_));
+  log_(QStringLiteral("\t全体読み込み時間:") + vb::Str(seconds) + QStringLiteral("秒"));
+  if (seconds > 0)
+    log_(QStringLiteral("全体処理速度:") + vb::Str(allRecords_ / static_cast<double>(seconds)) +
+         QStringLiteral("行/秒"));
+}
+
+bool userConfirmsCancel(const LogSink& log) {
+  const int answer =
+      msgbox::MsgBox(QStringLiteral("データの取得を中止しますか？"), msgbox::vbQuestion | msgbox::vbYesNo,
+                     QStringLiteral("Garnoll：データ取得中止の確認"));
+  if (answer != msgbox::vbYes) return false;
+  log(QStringLiteral("データ取得のキャンセル"));
+  return true;
+}
+
+QString connectionFailureText(std::int32_t code) {
+  return QStringLiteral("JV-Linkへ接続失敗しました。\r\nJV-Linkからのエラーメッセージ: \r\n") +
+         basMain::jvErrorText(code);
+}
+
+QString readErrorText(std::int32_t code) {
+  switch (code) {
+    case -201: return QStringLiteral("JVInitが行われていません。");
+    case -203: return QStringLiteral("JVOpenが行われていません。");
+    case -502: return QStringLiteral("ダウンロード中にエラーが発生しました。");
+    case -503: return QStringLiteral("ファイルがありません。");
+    default: return QString();
+  }
+}
+
+}  // namespace update

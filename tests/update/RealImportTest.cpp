@@ -1,0 +1,179 @@
+// The download run with the program's own importers on a temporary store:
+// a small fixture imported end to end, and a run killed midway that, run
+// again, leaves the database of one uninterrupted run. Both wait for the kind
+// table to give importers; until then they are skipped.
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <csignal>
+
+#include "UpdateFixture.h"
+#include "importers/ImporterTable.h"
+#include "jvdata/JVRecordBuilder.h"
+#include "platform/Db.h"
+#include "store/DataDBSetup.h"
+#include "store/Layout.h"
+#include "update/DownloadRun.h"
+
+using namespace updatetest;
+
+namespace {
+
+const char* const kChildFolder = "VELTRANO_CRASH_CHILD_FOLDER";
+
+QByteArray build(const char* kind, const char* dataKubun, jvdata::FieldValues fields) {
+  fields.prepend({"MakeDate", "20240106"});
+  fields.prepend({"DataKubun", dataKubun});
+  QString error;
+  const std::optional<QByteArray> r = jvdata::buildRecord(QString::fromLatin1(kind), fields, &error);
+  EXPECT_TRUE(r.has_value()) << error.toStdString();
+  return r.value_or(QByteArray());
+}
+
+jvdata::FieldValues race(int raceNum) {
+  return {{"Year", "2024"},  {"MonthDay", "0106"},
+          {"JyoCD", "06"},   {"Kaiji", "01"},
+          {"Nichiji", "02"}, {"RaceNum", QStringLiteral("%1").arg(raceNum, 2, 10, QLatin1Char('0'))}};
+}
+
+QString horse(int n) { return QStringLiteral("20191%1").arg(n, 5, 10, QLatin1Char('0')); }
+
+// Horses; jockeys; races with their runners, every race confirmed by a later
+// RA of a final data kind, as the synthetic world writes them.
+std::vector<update::JVLinkSimulator::StoredFile> fixture(int races, int runners) {
+  std::vector<QByteArray> horses, jockeys, day;
+  for (int h = 1; h <= races * runners; ++h)
+    horses.push_back(build("UM", "1", {{"KettoNum", horse(h)}, {"Bamei", QStringLiteral("テストホース%1").arg(h)}}));
+  for (int j = 1; j <= 3; ++j)
+    jockeys.push_back(build(
+        "KS", "1", {{"KisyuCode", QStringLiteral("0100%1").arg(j)}, {"KisyuName", QStringLiteral("騎手%1").arg(j)}}));
+  for (int r = 1; r <= races; ++r) {
+    jvdata::FieldValues ra = race(r);
+    ra << qMakePair(QStringLiteral("Kyori"), QStringLiteral("1600"));
+    day.push_back(build("RA", "7", ra));
+    for (int u = 1; u <= runners; ++u) {
+      jvdata::FieldValues se = race(r);
+      se << qMakePair(QStringLiteral("Umaban"), QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0')))
+         << qMakePair(QStringLiteral("KettoNum"), horse((r - 1) * runners + u))
+         << qMakePair(QStringLiteral("KakuteiJyuni"), QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0')));
+      day.push_back(build("SE", "7", se));
+    }
+  }
+  return {stored("TCOV", "20240106100000", horses), stored("RCOV", "20240106110000", jockeys),
+          stored("RACE", "20240106120000", day)};
+}
+
+// Every row of every table file, sorted, one text per row.
+QStringList databaseRows(const QString& appFolder) {
+  QStringList rows;
+  const QDir dataDB(appFolder + "dataDB");
+  for (const QString& file : dataDB.entryList({"sub*.mdb"}, QDir::Files, QDir::Name)) {
+    db::Connection conn;
+    conn.open(dataDB.filePath(file));
+    for (const QString& table : conn.tableNames()) {
+      const db::Recordset rs = conn.query("SELECT * FROM " + db::quoteIdent(table));
+      for (const QVariantList& row : rs.rows()) {
+        QStringList cells;
+        for (const QVariant& v : row) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        rows << file + u'/' + table + u':' + cells.join(u'|');
+      }
+    }
+    conn.close();
+  }
+  rows.sort();
+  return rows;
+}
+
+bool importersLanded() { return importers::newImporterFor(u"UM") != nullptr; }
+
+}  // namespace
+
+class RealImportTest : public UpdateTest {
+ protected:
+  // Makes the store in the application folder and runs the download with the
+  // kind table over `control`.
+  update::Outcome importWith(update::JVLink& control) {
+    update::DownloadDeps d;
+    d.control = &control;
+    d.clock = &clock;
+    d.log = log;
+    update::DownloadRun run(std::move(d));
+    run.load();
+    return run.startTick();
+  }
+  void makeStore() {
+    ASSERT_TRUE(store::createDataDB());
+    QFile ini(ZB_function::getAppPath() + "Moskel.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Van]\r\nLastTime=20240101000000\r\n");
+    AE_iniPara::lastTime = QStringLiteral("20240101000000");
+  }
+};
+
+TEST_F(RealImportTest, AThreeFileFixtureIsImportedAndTheLastTimeKept) {
+  if (!importersLanded()) GTEST_SKIP() << "the kind table gives no importer for \"UM\" yet";
+  makeStore();
+  for (auto& f : fixture(1, 1)) sim.addFile(std::move(f));
+  EXPECT_EQ(importWith(sim).kind, update::Outcome::Completed);
+  EXPECT_TRUE(logLines.filter("レコード登録の失敗").isEmpty());
+  EXPECT_EQ(logLines.filter(QRegularExpression("^ERROR No:")), QStringList());
+  const QStringList rows = databaseRows(folder.path());
+  for (const char* table :
+       {"subUMA.mdb/UMA:", "subKISHU.mdb/KISHU:", "subRACE.mdb/RACE:", "subUMA_RACE_A.mdb/UMA_RACE_A:"})
+    EXPECT_FALSE(rows.filter(QString::fromLatin1(table)).isEmpty()) << table;
+  EXPECT_TRUE(rows.filter("subUMA.mdb/UMA:")[0].contains(horse(1)));
+  EXPECT_EQ(AE_iniPara::lastTime, "20240106120000");
+  EXPECT_TRUE(folder.read("Moskel.ini").contains("LastTime=20240106120000"));
+  EXPECT_EQ(prompts(), QStringList({"データ読込み完了"}));
+}
+
+// Runs in a child process only: the download over the fixture, killed at a
+// read in the middle of the race file.
+TEST_F(RealImportTest, ChildRunThatIsKilled) {
+  const QByteArray child = qgetenv(kChildFolder);
+  if (child.isEmpty()) GTEST_SKIP() << "the child of CrashedRunAgainEqualsOneRun";
+  ZB_function::appPath = QString::fromLocal8Bit(child);
+  AE_iniPara::lastTime = QStringLiteral("20240101000000");
+  for (auto& f : fixture(4, 8)) sim.addFile(std::move(f));
+  // 32 horses, -1, 3 jockeys, -1, then into the race file.
+  sim.onCall(Call::ReadBytes, 32 + 1 + 3 + 1 + 20, [] { std::raise(SIGKILL); });
+  importWith(sim);
+  ADD_FAILURE() << "the run was not killed";
+}
+
+TEST_F(RealImportTest, CrashedRunAgainEqualsOneRun) {
+  if (!importersLanded()) GTEST_SKIP() << "the kind table gives no importer for \"UM\" yet";
+  const QString crashed = folder.path();
+  // One uninterrupted run, in a folder of its own.
+  QTemporaryDir once;
+  ZB_function::appPath = once.path() + u'/';
+  makeStore();
+  for (auto& f : fixture(4, 8)) sim.addFile(std::move(f));
+  ASSERT_EQ(importWith(sim).kind, update::Outcome::Completed);
+  const QStringList expected = databaseRows(once.path() + u'/');
+  ASSERT_FALSE(expected.isEmpty());
+  basMain::theAppObject.reset();
+
+  // A run killed midway, then the same run again.
+  ZB_function::appPath = crashed;
+  makeStore();
+  basMain::theAppObject.reset();
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kChildFolder, crashed);
+  process.setProcessEnvironment(env);
+  process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RealImportTest.ChildRunThatIsKilled"});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  ASSERT_EQ(process.exitStatus(), QProcess::CrashExit) << process.readAllStandardOutput().toStdString();
+  EXPECT_NE(databaseRows(crashed), expected);
+
+  AE_iniPara::readIniPara();
+  EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
+  update::JVLinkSimulator again;
+  for (auto& f : fixture(4, 8)) again.addFile(std::move(f));
+  ASSERT_EQ(importWith(again).kind, update::Outcome::Completed);
+  EXPECT_EQ(databaseRows(crashed), expected);
+}
