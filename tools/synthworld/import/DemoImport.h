@@ -12,8 +12,8 @@ namespace synthworld {
 
 struct ImportResult {
   update::Outcome outcome;
-  qint64 records = 0;        // records read, as the run counts them
-  double seconds = 0;        // the run alone, the store made before it
+  qint64 records = 0;         // records read, as the run counts them
+  double seconds = 0;         // the run alone, the store made before it
   QStringList failedRecords;  // "レコード登録の失敗" lines of the trace log
   QStringList errors;         // "ERROR No:" lines
 };
