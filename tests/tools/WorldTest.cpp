@@ -39,6 +39,8 @@ TEST(SyntheticWorld, CalendarEndsWithTheCardsOfTheComingWeekendAndItsNominations
       {QDate(2023, 10, 15), QDate(2023, 10, 15), QDate(2023, 10, 21), QDate(2023, 10, 22)},  // a Sunday
       {QDate(2023, 10, 14), QDate(2023, 10, 14), QDate(2023, 10, 15), QDate(2023, 10, 15)},  // a Saturday
       {QDate(2023, 10, 18), QDate(2023, 10, 15), QDate(2023, 10, 21), QDate(2023, 10, 22)},  // a Wednesday
+      // Early in January the year's first weekends have their races too.
+      {QDate(2026, 1, 4), QDate(2026, 1, 4), QDate(2026, 1, 10), QDate(2026, 1, 11)},
   };
   for (const Case& c : cases) {
     Params p = demoParams(c.end);

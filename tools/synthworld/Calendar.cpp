@@ -86,7 +86,10 @@ void Builder::buildCalendar() {
     QHash<QString, int> kaiji;
     for (int b = 0; b < blocks; ++b) {
       const int start = last - 3 - (blocks - 1 - b) * spacing;
-      if (start < 0) continue;
+      // A block that begins before the year's first weekend keeps the
+      // weekends it has in the year: a year's first days show races too.
+      if (start + 3 < 0) continue;
+      const int first = std::max(0, start);
       const int courses = meetings / blocks + (b >= blocks - meetings % blocks ? 1 : 0);
       std::vector<QString> chosen;
       for (int c = 0; c < courses; ++c) {
@@ -103,8 +106,8 @@ void Builder::buildCalendar() {
       std::sort(chosen.begin(), chosen.end());
       for (const QString& jyo : chosen) {
         const int k = ++kaiji[jyo];
-        for (int week = 0; week < 4; ++week)
-          addWeekendDays(weekends[static_cast<std::size_t>(start + week)], jyo, k, 2 * week + 1, lastResult, lastCard,
+        for (int week = 0; first + week <= start + 3; ++week)
+          addWeekendDays(weekends[static_cast<std::size_t>(first + week)], jyo, k, 2 * week + 1, lastResult, lastCard,
                          lastNomination, cycleFrom);
       }
       previous = chosen;
