@@ -93,6 +93,17 @@ TEST(PublishedWorld, FilesAreNamedAndStampedInTheOrderOfTheLifeCycle) {
     for (const QByteArray& r : f.records)
       ASSERT_LE(QString::fromLatin1(r.mid(3, 8)), previous.left(8)) << name.toStdString();
   }
+  // The records of a kind stand together in a file: the download run opens
+  // and closes an importer at every change of kind.
+  for (const DataFile& f : p.files) {
+    std::set<QByteArray> kinds;
+    int changes = 0;
+    for (std::size_t i = 0; i < f.records.size(); ++i) {
+      kinds.insert(f.records[i].left(2));
+      changes += i > 0 && f.records[i].left(2) != f.records[i - 1].left(2) ? 1 : 0;
+    }
+    EXPECT_EQ(changes + 1, static_cast<int>(kinds.size())) << f.fileName().toStdString();
+  }
   // Quick data for the last race day and the card days after it.
   EXPECT_EQ(keys, (std::set<QString>{"20211114", "20211120", "20211121"}));
   EXPECT_EQ(p.stats.lastStamp, previous);

@@ -14,10 +14,13 @@
 namespace synthworld {
 namespace {
 
+// Collects the records of one file. A file holds its records kind by kind,
+// in the order the kinds first come, each kind's records in the order made:
+// the download run opens and closes an importer at every change of kind, so
+// records of one kind stand together, as in the service's own files.
 class Emitter {
  public:
-  Emitter(const RecordHook& hook, PublishStats& stats, std::vector<QByteArray>& out)
-      : hook_(hook), stats_(stats), out_(out) {}
+  Emitter(const RecordHook& hook, PublishStats& stats) : hook_(hook), stats_(stats) {}
 
   void add(const QString& kind, const FieldValues& values) {
     QString error;
@@ -27,17 +30,27 @@ class Emitter {
   }
   void addRaw(const QString& kind, QByteArray record) { keep(kind, {}, std::move(record)); }
 
+  std::vector<QByteArray> take() {
+    std::vector<QByteArray> out;
+    for (auto& [kind, records] : byKind_)
+      for (QByteArray& r : records) out.push_back(std::move(r));
+    byKind_.clear();
+    return out;
+  }
+
  private:
   void keep(const QString& kind, const FieldValues& values, QByteArray record) {
     if (hook_) hook_(kind, values, record);
     ++stats_.records;
     stats_.bytes += record.size();
     ++stats_.byKind[kind];
-    out_.push_back(std::move(record));
+    auto it = std::find_if(byKind_.begin(), byKind_.end(), [&](const auto& k) { return k.first == kind; });
+    if (it == byKind_.end()) it = byKind_.insert(byKind_.end(), {kind, {}});
+    it->second.push_back(std::move(record));
   }
   const RecordHook& hook_;
   PublishStats& stats_;
-  std::vector<QByteArray>& out_;
+  std::vector<std::pair<QString, std::vector<QByteArray>>> byKind_;
 };
 
 struct Event {
@@ -496,8 +509,9 @@ PublishStats publish(const World& w, const FileSink& sink, const RecordHook& hoo
     file.label = ev.label;
     file.stamp = stamp;
     file.key = ev.key;
-    Emitter emitter(hook, stats, file.records);
+    Emitter emitter(hook, stats);
     ev.make(emitter);
+    file.records = emitter.take();
     if (file.records.empty()) return;
     ++stats.files;
     if (!stamp.isEmpty()) stats.lastStamp = stamp;
