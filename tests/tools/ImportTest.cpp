@@ -110,6 +110,7 @@ TEST_F(ImportedWorld, EveryRaceOfEveryMeetingDayLoadsWithoutAMessage) {
   ASSERT_TRUE(QFile::copy(QStringLiteral(VELTRANO_BINARY_DIR "/bin/CodeTable.csv"),
                           folder.file(QStringLiteral("CodeTable.csv"))));
   ZA_public::babaFileFresh = true;
+  ZA_public::iniRaceData();  // the racecourse names of the selectors
   int loaded = 0, indices = 0;
   for (const Race& r : w.races) {
     if (r.local) continue;
