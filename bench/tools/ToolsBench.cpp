@@ -164,9 +164,9 @@ void BM_LoadRace(benchmark::State& state) {
     state.SkipWithError("no such race in the store");
     return;
   }
+  ZA_public::iniRaceData();  // the racecourse names of the selectors
   const QString texts[] = {
       ZA_public::jyoName[key[1].toInt()], key[0], key[2], key[3], key[4], QStringLiteral("出馬表")};
-  ZA_public::iniRaceData();
   for (int i = 0; i < 6; ++i) mainWindow().setComboText(i, texts[i]);
   for (auto _ : state) AA_readData::readData();
   int runs = 0;

@@ -226,7 +226,9 @@ void Builder::nameRace(Race& r, const Slot& s) {
 bool Builder::eligible(const Horse& h, const Race& r, int year, int minRest) const {
   if (h.retired.isValid() && h.retired <= r.date) return false;
   if (h.reg > r.date.addDays(-7)) return false;
-  if (h.busyUntil.isValid() && h.busyUntil >= r.date) return false;
+  // Nominations are made weeks ahead: a horse running meanwhile is nominated
+  // all the same.
+  if (minRest > 0 && h.busyUntil.isValid() && h.busyUntil >= r.date) return false;
   if (h.lastRun.isValid() && h.lastRun.daysTo(r.date) < minRest) return false;
   const int age = h.ageIn(year);
   if (r.surface == Surface::Jump) {
@@ -791,7 +793,8 @@ void Builder::runDay(int dayIndex) {
     if (r.surface == Surface::Jump) field = std::min(field, 14);
     if (graded) field = std::max(field, 10);
     if (day.stage == Stage::Nomination) {
-      r.nominated = chooseHorses(r, field + rng_.range(3, 10), 13, {});
+      r.nominated = chooseHorses(r, field + rng_.range(3, 10), 0, {});
+      if (r.nominated.empty()) continue;
       w_.days[static_cast<std::size_t>(dayIndex)].races.push_back(static_cast<int>(w_.races.size()));
       w_.races.push_back(r);
       continue;
