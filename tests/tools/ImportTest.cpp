@@ -1,6 +1,7 @@
 // The synthetic world imported as a user imports it, through the folder
 // source and the download run: nothing rejected, the life cycle resolved in
-// the store, and every race of every meeting day loaded without a message.
+// the store, the picker on the newest day, and every race of every meeting
+// day loaded without a message.
 // The tests wait for the kind table to give importers; until then they are
 // skipped.
 
@@ -103,12 +104,32 @@ TEST_F(ImportedWorld, ImportsWithoutARejectedRecordAndResolvesTheLifeCycle) {
       }());
 }
 
-TEST_F(ImportedWorld, EveryRaceOfEveryMeetingDayLoadsWithoutAMessage) {
+TEST_F(ImportedWorld, ThePickerListsTheNewestDayAndEveryRaceLoadsWithoutAMessage) {
   ASSERT_TRUE(import().outcome.ok());
   const World& w = smallWorld();
   writeTrackFile(w, folder.file(QStringLiteral("Moskel.dat")), QString());
   ASSERT_TRUE(QFile::copy(QStringLiteral(VELTRANO_BINARY_DIR "/bin/CodeTable.csv"),
                           folder.file(QStringLiteral("CodeTable.csv"))));
+  // The picker opens the year on its newest day: the card day after the last
+  // results, with its three racecourses and their races listed.
+  {
+    frmKaisai picker;
+    picker.Form_Load();
+    picker.cmbTarNen->setCurrentText(QStringLiteral("2021"));
+    picker.cmbTarNen_Click();
+    EXPECT_EQ(picker.cmbTarHi->currentText(), QStringLiteral("11/21（日）"));
+    int listed = 0;
+    for (std::size_t g = 0; g < 3; ++g) {
+      EXPECT_FALSE(picker.txtGrid[g]->text().isEmpty());
+      for (int row = 0; row < 12; ++row) {
+        if (picker.gridKaisai[g].textMatrix(row, 0).isEmpty()) continue;
+        EXPECT_EQ(picker.gridKaisai[g].textMatrix(row, 0), two(row + 1) + u'R');
+        ++listed;
+      }
+    }
+    EXPECT_EQ(listed, 36);
+    EXPECT_EQ(host->prompts(), QStringList());
+  }
   ZA_public::babaFileFresh = true;
   ZA_public::iniRaceData();  // the racecourse names of the selectors
   int loaded = 0, indices = 0;
@@ -138,27 +159,4 @@ TEST_F(ImportedWorld, EveryRaceOfEveryMeetingDayLoadsWithoutAMessage) {
   }
   EXPECT_GT(loaded, 400);
   EXPECT_GT(indices, 1000);
-}
-
-TEST_F(ImportedWorld, ThePickerListsTheNewestDayWithItsThreeRacecourses) {
-  ASSERT_TRUE(import().outcome.ok());
-  ASSERT_TRUE(QFile::copy(QStringLiteral(VELTRANO_BINARY_DIR "/bin/CodeTable.csv"),
-                          folder.file(QStringLiteral("CodeTable.csv"))));
-  frmKaisai picker;
-  picker.Form_Load();
-  picker.cmbTarNen->setCurrentText(QStringLiteral("2021"));
-  picker.cmbTarNen_Click();
-  // The card day after the last results, its races already listed.
-  EXPECT_EQ(picker.cmbTarHi->currentText(), QStringLiteral("11/21（日）"));
-  int listed = 0;
-  for (std::size_t g = 0; g < 3; ++g) {
-    EXPECT_FALSE(picker.txtGrid[g]->text().isEmpty());
-    for (int row = 0; row < 12; ++row) {
-      if (picker.gridKaisai[g].textMatrix(row, 0).isEmpty()) continue;
-      EXPECT_EQ(picker.gridKaisai[g].textMatrix(row, 0), two(row + 1) + u'R');
-      ++listed;
-    }
-  }
-  EXPECT_EQ(listed, 36);
-  EXPECT_EQ(host->prompts(), QStringList());
 }
