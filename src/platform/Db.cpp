@@ -477,9 +477,33 @@ void Statement::bind(int index, const Value& value) {
   bindValue(index, value);
 }
 
+// Imported values are mostly digits, blanks and letters, bound again and
+// again to the same parameters: such text is narrowed into the buffer the
+// parameter already holds, so rebinding allocates nothing.
+bool Statement::bindAsciiInPlace(int index, const QString& text, int& rc) {
+  if (index < 1 || texts_.size() < static_cast<size_t>(index)) return false;
+  QByteArray& buffer = texts_[static_cast<size_t>(index) - 1];
+  const qsizetype n = text.size();
+  // The buffer keeps the length of the longest text it held; only the text's
+  // own bytes are bound.
+  if (!buffer.isDetached() || buffer.size() < n) return false;
+  const ushort* src = text.utf16();
+  char* dst = buffer.data();
+  ushort seen = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    seen |= src[i];
+    dst[i] = static_cast<char>(src[i]);
+  }
+  if (seen >= 0x80) return false;  // rebound as UTF-8 in a new buffer
+  rc =
+      sqlite3_bind_text64(stmt_, index, buffer.constData(), static_cast<sqlite3_uint64>(n), SQLITE_STATIC, SQLITE_UTF8);
+  return true;
+}
+
 void Statement::bindText(int index, const QString& text) {
   requireLive();
-  const int rc = bindUtf8(index, text.toUtf8());
+  int rc = SQLITE_OK;
+  if (!bindAsciiInPlace(index, text, rc)) rc = bindUtf8(index, text.toUtf8());
   if (rc != SQLITE_OK) conn_->fail(rc, QStringLiteral("bind"));
 }
 

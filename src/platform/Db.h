@@ -234,6 +234,7 @@ class Statement {
   void requireLive() const;
   void bindValue(int index, const Value& value);
   int bindUtf8(int index, QByteArray utf8);
+  bool bindAsciiInPlace(int index, const QString& text, int& rc);
 
   Connection* conn_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;

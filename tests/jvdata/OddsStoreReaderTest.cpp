@@ -1,6 +1,7 @@
-// The odds file store readers on a store laid out as the odds importer writes
-// it: ODDS/<kind><year>/<year><month-day><racecourse><race>, one whole record
-// per file, CP932 bytes as received.
+// The odds file store readers on a store written by the odds importer:
+// ODDS/<kind><year>/<year><month-day><racecourse><race>, one whole record per
+// file, CP932 bytes as received. Files the importer would never write (cut
+// or oversized records) are laid down by hand.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 
 #include "app/basMain.h"
 #include "app/clsApp.h"
+#include "importers/clsImportODDS.h"
 #include "jvdata/JVRecordBuilder.h"
 #include "jvdata/clsH1Iterator.h"
 #include "jvdata/clsIterator.h"
@@ -44,11 +46,17 @@ class OddsStoreReaderTest : public ::testing::Test {
                          QStringLiteral("オッズ　東京優駿\r\n"));
   }
 
-  // The file the odds importer writes for the record.
+  // A file in the importer's place holding exactly `bytes`.
   void store(const QString& kind, const QString& name, const QByteArray& bytes) const {
     folder.write(QStringLiteral("ODDS/") + kind + name.left(4) + QLatin1Char('/') + name, bytes);
   }
-  void store(const QString& kind, const QString& name) const { store(kind, name, record(kind, name)); }
+  // The race's record, stored by the odds importer itself.
+  void store(const QString& kind, const QString& name) const {
+    clsImportODDS writer;
+    writer.OpenDB();
+    ASSERT_TRUE(writer.Add(record(kind, name))) << kind.toStdString() << " " << name.toStdString();
+    writer.CloseDB();
+  }
 
   // The races the reader hands back, as "kind:name" from each record's head.
   static QStringList walk(clsOddsStoreWalk& it) {

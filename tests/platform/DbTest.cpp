@@ -306,6 +306,23 @@ TEST_F(DbTest, AStatementIsPreparedOnceAndReused) {
   EXPECT_EQ(errorOf([&] { select.step(); }).number(), kErrProvider);
 }
 
+TEST_F(DbTest, TextReboundToAParameterReadsBackAsBound) {
+  Connection conn;
+  conn.open(raceFile("subRACE.mdb"));
+  Statement echo = conn.prepare("SELECT ?, length(?1)");
+  // Short after long, long after short, double-byte between plain text: the
+  // buffer a parameter keeps never shows through.
+  for (const QString& text : {QStringLiteral("2024060105"), QStringLiteral("11"), QStringLiteral(""),
+                              QStringLiteral("東京優駿"), QStringLiteral("0123456789ABCDEFGHIJ"), QStringLiteral(" 7")}) {
+    echo.reset();
+    echo.bindText(1, text);
+    ASSERT_TRUE(echo.step());
+    EXPECT_EQ(echo.text(0), text);
+    EXPECT_EQ(echo.value(1).toInt(), text.size());
+    EXPECT_FALSE(echo.isNull(0));
+  }
+}
+
 // --- Transactions and batches -----------------------------------------------------
 
 TEST_F(DbTest, TransactionsCommitAndRollBack) {

@@ -1,0 +1,33 @@
+#include "importers/ChangeImporters.h"
+
+using namespace importers;
+
+namespace {
+
+// The race key and then more parts, as the table's key has them.
+std::vector<KeyPart> raceKeyAnd(std::initializer_list<KeyPart> more) {
+  std::vector<KeyPart> cuts = raceKeyCuts();
+  cuts.insert(cuts.end(), more);
+  return cuts;
+}
+
+const KeyPart kUmaban{{36, 2}};
+
+}  // namespace
+
+clsImportWH::clsImportWH() : RowImporter(QStringList{QStringLiteral("BATAIJYU")}, raceKeyCuts()) {}
+
+// The meeting day (bytes 12-25), HappyoTime (26-33) and HenkoID (34).
+clsImportWE::clsImportWE()
+    : RowImporter(QStringList{QStringLiteral("TENKO_BABA")},
+                  {{{12, 4}}, {{16, 4}}, {{20, 2}}, {{22, 2}}, {{24, 2}}, {{26, 8}}, {{34, 1}}}) {}
+
+clsImportAV::clsImportAV() : RowImporter(QStringList{QStringLiteral("TORIKESI_JYOGAI")}, raceKeyAnd({kUmaban})) {}
+
+// HappyoTime at 28-35, then Umaban.
+clsImportJC::clsImportJC()
+    : RowImporter(QStringList{QStringLiteral("KISHU_CHANGE")}, raceKeyAnd({{{28, 8}}, kUmaban})) {}
+
+clsImportTC::clsImportTC() : RowImporter(QStringList{QStringLiteral("HASSOU_CHANGE")}, raceKeyCuts()) {}
+
+clsImportCC::clsImportCC() : RowImporter(QStringList{QStringLiteral("COURSE_CHANGE")}, raceKeyCuts()) {}

@@ -1,0 +1,427 @@
+#pragma once
+// The import cycle that every importer of a table runs, and the pieces it is
+// built from.
+//
+//  - ImportConnection: one connection on an importer's main table file with
+//    the other files it writes attached, so a record that writes several
+//    tables commits whole. Every Add runs in a savepoint; the savepoints of
+//    a few thousand records are committed together (at CloseDB, every
+//    kRecordsPerBatch records, and when the importer is released while open),
+//    so a run never waits for one disk sync per record. A crash loses at most
+//    the open batch, which the next download brings again.
+//  - TableWriter: one table of the store as an importer writes it, through
+//    statements prepared once per OpenDB: look-up by key, insert, update of
+//    the non-key columns, delete by key. Column names come from the store's
+//    schema, never written twice.
+//  - Row and ColumnMap: the values of one row in table order, put there from a
+//    record structure by jvdata::forEachColumn.
+//  - ImportCycle: Add, OpenDB and CloseDB of clsIImport over those pieces;
+//    an importer gives its files, its record checks and two steps: delete
+//    the rows of a record's key, store a record.
+//
+// Every failure inside Add is logged through theApp().errLog and turns into
+// False, and the record's savepoint is rolled back, so the tables hold what
+// they held before the call and the same record can be tried again.
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "importers/clsIImport.h"
+#include "jvdata/JVLayout.h"
+#include "jvdata/basSetDataFromByte.h"
+#include "platform/Db.h"
+#include "store/Schema.h"
+
+namespace importers {
+
+// Records stored per committed batch of one connection.
+inline constexpr int kRecordsPerBatch = 4000;
+
+// --- Records -------------------------------------------------------------------
+
+// What Add requires of a record before it touches a table: its kind in the
+// first two bytes, and enough bytes for what it is used for. A record to store
+// must hold every field of its layout (the line end may be missing); a delete
+// needs only the characters its key is cut from.
+struct RecordCheck {
+  QStringList kinds;     // "RA"; the odds file store takes three
+  int storeLength = 0;   // bytes of the layout without the line end
+  int deleteLength = 0;  // last byte of the delete key
+};
+
+// Throws a VbError (with its text for the trace log) when the record fails the
+// check. A record of fewer than three bytes fails as reading its data kind.
+void checkRecord(QByteArrayView record, const RecordCheck& check);
+
+// The check of a kind with a record structure: storeLength from its layout,
+// without the line end where the layout has one (SK ends on its last field).
+template <class Rec>
+RecordCheck recordCheckOf(int deleteLength) {
+  const std::vector<jvdata::Entry>& entries = jvdata::layoutOf<Rec>().entries;
+  const bool lineEnd = !entries.empty() && entries.back().lineEnd;
+  return RecordCheck{{QString::fromLatin1(Rec::kKind)}, Rec::kWidth - (lineEnd ? 2 : 0), deleteLength};
+}
+
+// True for a record of data kind "0".
+inline bool isDelete(QByteArrayView record) { return record.size() > 2 && record[2] == '0'; }
+
+// A key value cut from the record bytes: one or more pieces (1-based byte
+// position and width), each decoded from CP932 on its own and joined. Keys
+// are cut from the bytes, not from the decoded text, so a double-byte
+// character before a key part cannot move it.
+struct Cut {
+  int pos = 0;
+  int width = 0;
+};
+using KeyPart = std::vector<Cut>;
+QString cutKeyPart(QByteArrayView record, const KeyPart& part);
+QStringList cutKey(QByteArrayView record, const std::vector<KeyPart>& parts);
+// The last byte any part reads.
+int lastByteOf(const std::vector<KeyPart>& parts);
+
+// The race key Year, MonthDay, JyoCD, Kaiji, Nichiji, RaceNum at bytes 12..27,
+// where every race-day record has it.
+const std::vector<KeyPart>& raceKeyCuts();
+
+// The kind's own filler, chosen by the structure type.
+#define VT_FILL_RECORD(Kind) \
+  inline void fillRecord(QByteArrayView r, JVRec##Kind& rec) { basSetDataFromByte::setData##Kind(r, rec); }
+JV_RECORD_KINDS(VT_FILL_RECORD)
+#undef VT_FILL_RECORD
+
+// --- Rows ------------------------------------------------------------------------
+
+// The values of one row, in the column order of its table. A column that was
+// not set is NULL in an inserted row and keeps its stored value on update.
+class Row {
+ public:
+  Row() = default;
+  explicit Row(int columns) : values_(static_cast<std::size_t>(columns)), set_(static_cast<std::size_t>(columns)) {}
+
+  // Unsets every column and lets go of the texts, so that the structure they
+  // came from can be refilled in place.
+  void clear() {
+    std::fill(set_.begin(), set_.end(), false);
+    for (QString& v : values_) v = QString();
+  }
+  void set(int column, const QString& value) {
+    values_[static_cast<std::size_t>(column)] = value;
+    set_[static_cast<std::size_t>(column)] = true;
+  }
+  // Adds to a column set before (a column made of several fields).
+  void append(int column, const QString& value) { values_[static_cast<std::size_t>(column)] += value; }
+  bool isSet(int column) const { return set_[static_cast<std::size_t>(column)]; }
+  const QString& value(int column) const { return values_[static_cast<std::size_t>(column)]; }
+  int size() const { return static_cast<int>(values_.size()); }
+  const std::vector<bool>& setMask() const { return set_; }
+
+ private:
+  std::vector<QString> values_;
+  std::vector<bool> set_;
+};
+
+// Where the columns of a record structure (or of a group item) stand in a
+// table, by name without regard to case, worked out once. Columns of the
+// structure that the table lacks are left out (a record split over two
+// tables); `rename` gives a column another name in this table first.
+class ColumnMap {
+ public:
+  using Rename = QString (*)(const QString& column);
+  ColumnMap(const jvdata::Layout& layout, const store::TableSchema& table, Rename rename = nullptr);
+
+  // Puts the structure's column values into their columns of the row. The
+  // fields go straight into the row, field by field: no list of the values
+  // is made for each record.
+  template <class Rec>
+  void put(const Rec& rec, Row& row) const {
+    std::size_t i = 0;
+    jvdata::forEachEntryValue(rec, [&](const QString& value) {
+      const EntryTarget& target = entryTargets_[i++];
+      if (target.column < 0) return;
+      if (target.joined)
+        row.append(target.column, value);
+      else
+        row.set(target.column, value);
+    });
+  }
+  // The same from the structure's column values, in the order of its layout's
+  // columns (columnValuesOf), for a record put into several rows.
+  void put(const QStringList& columnValues, Row& row) const {
+    for (std::size_t i = 0; i < targets_.size(); ++i)
+      if (targets_[i] >= 0) row.set(targets_[i], columnValues[static_cast<qsizetype>(i)]);
+  }
+  // Table columns that no column of the structure reaches.
+  QStringList unreached(const store::TableSchema& table) const;
+
+ private:
+  // Where a field of the structure goes: a table column (-1 none), and
+  // whether it follows another field of the same column.
+  struct EntryTarget {
+    int column = -1;
+    bool joined = false;
+  };
+  std::vector<int> targets_;               // per structure column: the table column, -1 none
+  std::vector<EntryTarget> entryTargets_;  // per field of the layout
+};
+
+// The values of the structure's own columns, in the order of its layout.
+template <class Rec>
+QStringList columnValuesOf(const Rec& rec) {
+  return jvdata::columnValues(jvdata::layoutOf<Rec>(), jvdata::entryValues(rec));
+}
+
+// --- Tables and connections ------------------------------------------------------
+
+class ImportConnection;
+
+// A stored row found by key: where it is and the creation date it carries.
+struct StoredRow {
+  qint64 rowid = 0;
+  QString makeDate;
+  bool makeDateNull = true;
+};
+
+// Newer wins: a stored row is kept only when its MakeDate is greater than the
+// record's, compared as text; a stored NULL counts as not greater.
+inline bool storedIsNewer(const StoredRow& stored, const QString& makeDate) {
+  return !stored.makeDateNull && stored.makeDate > makeDate;
+}
+
+// One table of an importer, on the connection that holds its file. Its
+// statements are prepared when the connection opens and reused with new
+// bindings for every record; they go when it closes.
+class TableWriter {
+ public:
+  TableWriter(ImportConnection& connection, const QString& entry);
+  // A table that the store's schema does not hold (the vote counts); the
+  // schema must outlive the writer.
+  TableWriter(ImportConnection& connection, const QString& entry, const store::TableSchema& schema);
+  ~TableWriter();
+  TableWriter(const TableWriter&) = delete;
+  TableWriter& operator=(const TableWriter&) = delete;
+
+  const store::TableSchema& schema() const { return *schema_; }
+  // The column's position in the table, -1 when there is none.
+  int column(QStringView name) const;
+  Row newRow() const { return Row(static_cast<int>(schema_->columns.size())); }
+  ImportConnection& connection() const { return connection_; }
+
+  // Throws DbError, kErrDuplicateKey when the key is stored.
+  void insert(const Row& row);
+  // The row whose PrimaryKey columns equal `key` (in key order).
+  std::optional<StoredRow> find(const QStringList& key);
+  std::optional<StoredRow> find(const Row& row);  // by the row's key columns
+  // The row of `key`, else the row of `key` with key part `part` taken as
+  // `fallback` (a runner's provisional row), in one look-up.
+  std::optional<StoredRow> findOr(const QStringList& key, int part, const QString& fallback);
+  // Writes the set columns of the row into the stored row; key columns only
+  // when `withKey` (a provisional runner row takes its horse number).
+  void update(qint64 rowid, const Row& row, bool withKey = false);
+  // Deletes the rows whose `columns` equal `values`; the number deleted.
+  qint64 remove(const QStringList& columns, const QStringList& values);
+  qint64 removeKey(const QStringList& key) { return remove(schema_->keyColumnNames(), key); }
+
+  QStringList keyOf(const Row& row) const;
+  int makeDateColumn() const { return makeDate_; }
+
+ private:
+  friend class ImportConnection;
+  void prepare(db::Connection& conn, const QString& schemaName);
+  void release();
+  void requirePrepared() const;
+  db::Statement& updateStatement(const std::vector<bool>& columns);
+  db::Statement& deleteStatement(const QStringList& columns);
+  static void bindSet(db::Statement& stmt, int& index, const Row& row, const std::vector<bool>& columns);
+  static void run(db::Statement& stmt);
+  std::optional<StoredRow> fetch(db::Statement& stmt);
+  QString makeDateExpression() const;
+
+  ImportConnection& connection_;
+  const store::TableSchema* schema_;
+  QString entry_;
+  std::vector<int> key_;  // table columns of PrimaryKey, in key order
+  int makeDate_ = -1;
+  db::Connection* conn_ = nullptr;
+  QString qualified_;  // schema."TABLE"
+  db::Statement insert_;
+  db::Statement find_;
+  std::map<int, db::Statement> findOr_;
+  std::map<std::vector<bool>, db::Statement> updates_;
+  std::map<QStringList, db::Statement> deletes_;
+  std::vector<bool> all_;   // every column (insert)
+  std::vector<bool> mask_;  // the columns of the update in hand
+};
+
+// One connection of an importer: the first entry's file, the others attached.
+class ImportConnection {
+ public:
+  explicit ImportConnection(QStringList entries);
+  ~ImportConnection();
+  ImportConnection(const ImportConnection&) = delete;
+  ImportConnection& operator=(const ImportConnection&) = delete;
+
+  const QStringList& entries() const { return entries_; }
+  // Opens the files and prepares the statements of its tables. Throws; a
+  // failure leaves it closed. Opening an open connection fails and keeps it.
+  void open();
+  // Commits the open batch and closes, also when the commit fails; the first
+  // failure is thrown after everything is closed.
+  void close();
+  // Puts the file of entry `to` where the attached file of `from` was (two
+  // files of one split table), and prepares the statements of its writers on
+  // it. The open batch is committed first: SQLite detaches no file written in
+  // an open transaction. When `to` cannot be attached nothing changes; when
+  // its statements cannot be prepared the connection is closed. Throws.
+  void switchFile(const QString& from, const QString& to);
+  bool isOpen() const { return conn_.isOpen(); }
+  // The schema under which an entry's table is reached ("main" for the first).
+  QString schemaOf(const QString& entry) const;
+  db::Connection& db() { return conn_; }
+
+  // The transaction of one record: a savepoint inside the open batch (a new
+  // batch begins when none is open). Throws when the connection is closed.
+  void beginRecord();
+  void commitRecord();
+  void rollbackRecord();
+  void commitBatch();
+
+ private:
+  friend class TableWriter;
+  void requireOpen() const;
+
+  QStringList entries_;
+  db::Connection conn_;
+  std::vector<TableWriter*> writers_;
+  int recordsInBatch_ = 0;
+};
+
+// The record's savepoint on a connection, rolled back unless committed.
+class RecordTransaction {
+ public:
+  explicit RecordTransaction(ImportConnection& conn) : conn_(conn) { conn_.beginRecord(); }
+  ~RecordTransaction();
+  RecordTransaction(const RecordTransaction&) = delete;
+  RecordTransaction& operator=(const RecordTransaction&) = delete;
+  void commit();
+
+ private:
+  ImportConnection& conn_;
+  bool open_ = true;
+};
+
+// insertRecord, and updateRecord when the key is stored: the stored row is
+// replaced by the record's unless its MakeDate is greater. False when the
+// stored row was newer and stays. The key is looked up first: a look-up costs
+// a small part of an insert refused for its key, and a download brings most
+// master rows and every replayed row again.
+bool insertOrUpdate(TableWriter& table, const Row& row);
+
+// --- The cycle -------------------------------------------------------------------
+
+class ImportCycle : public clsIImport {
+ public:
+  ~ImportCycle() override;  // commits and closes what is open
+  ImportCycle(const ImportCycle&) = delete;
+  ImportCycle& operator=(const ImportCycle&) = delete;
+
+  bool Add(QByteArrayView record) override;
+  void OpenDB() override;
+  void CloseDB() override;
+
+ protected:
+  // How OpenDB meets a file it cannot open: stop there, leaving the importer
+  // unusable, or log it and open the others.
+  enum class OpenPolicy { StopAtFirstFailure, SkipFailedFiles };
+
+  // One connection per list of entries; the first entry of a list is the
+  // connection's own file.
+  ImportCycle(RecordCheck check, const std::vector<QStringList>& connections,
+              OpenPolicy policy = OpenPolicy::StopAtFirstFailure);
+
+  ImportConnection& connection(int index = 0) { return *connections_[static_cast<std::size_t>(index)]; }
+  int connectionCount() const { return static_cast<int>(connections_.size()); }
+
+  // The connection a record writes (several only for the odds split over ten
+  // files); from the record bytes, since a delete is never cut.
+  virtual int connectionFor(QByteArrayView record) const { return 0; }
+  // Data kind "0": delete the rows of the record's key. Deleting nothing is no
+  // error. Runs inside the record's transaction; throws on failure.
+  virtual void deleteRecord(QByteArrayView record) = 0;
+  // Any other data kind: cut the record and write it. Runs inside the
+  // record's transaction; throws on failure.
+  virtual void storeRecord(QByteArrayView record) = 0;
+
+ private:
+  void closeAll();
+
+  RecordCheck check_;
+  OpenPolicy policy_;
+  std::vector<std::unique_ptr<ImportConnection>> connections_;
+};
+
+// The importer of a kind that keeps one row per record in one table (or in one
+// of ten files of a table): the cycle of insert, update when newer, delete by
+// the key cut from the record.
+template <class Rec>
+class RowImporter : public ImportCycle {
+ protected:
+  // `entries`: one per file (the odds split over ten files has ten).
+  RowImporter(const QStringList& entries, std::vector<KeyPart> deleteKey,
+              OpenPolicy policy = OpenPolicy::StopAtFirstFailure)
+      : RowImporter(oneEach(entries), std::move(deleteKey), policy) {}
+  // One list of entries per connection: the first entry of each holds the
+  // rows, the others are files the importer writes besides (attached).
+  RowImporter(const std::vector<QStringList>& connections, std::vector<KeyPart> deleteKey,
+              OpenPolicy policy = OpenPolicy::StopAtFirstFailure)
+      : ImportCycle(recordCheckOf<Rec>(lastByteOf(deleteKey)), connections, policy), deleteKey_(std::move(deleteKey)) {
+    for (int i = 0; i < connectionCount(); ++i)
+      tables_.push_back(std::make_unique<TableWriter>(connection(i), connection(i).entries().front()));
+    map_ = std::make_unique<ColumnMap>(jvdata::layoutOf<Rec>(), tables_.front()->schema());
+    row_ = tables_.front()->newRow();
+  }
+
+  // Columns that the structure does not give (the packed odds lists).
+  virtual void completeRow(const Rec& rec, Row& row) {}
+
+  void deleteRecord(QByteArrayView record) override {
+    table(connectionFor(record)).removeKey(cutKey(record, deleteKey_));
+  }
+  void storeRecord(QByteArrayView record) override { writeRow(record); }
+
+  // Cuts the record and writes its row; false when the stored row is newer
+  // and stays.
+  bool writeRow(QByteArrayView record) {
+    row_.clear();
+    fillRecord(record, rec_);
+    map_->put(rec_, row_);
+    completeRow(rec_, row_);
+    return insertOrUpdate(table(connectionFor(record)), row_);
+  }
+  // The structure of the last record stored.
+  const Rec& rec() const { return rec_; }
+
+  TableWriter& table(int index = 0) { return *tables_[static_cast<std::size_t>(index)]; }
+  const ColumnMap& columnMap() const { return *map_; }
+
+ private:
+  static std::vector<QStringList> oneEach(const QStringList& entries) {
+    std::vector<QStringList> out;
+    for (const QString& e : entries) out.push_back({e});
+    return out;
+  }
+
+  std::vector<KeyPart> deleteKey_;
+  std::vector<std::unique_ptr<TableWriter>> tables_;
+  std::unique_ptr<ColumnMap> map_;
+  Rec rec_;
+  Row row_;
+};
+
+}  // namespace importers

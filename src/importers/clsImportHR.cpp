@@ -1,0 +1,3 @@
+#include "importers/clsImportHR.h"
+
+clsImportHR::clsImportHR() : RowImporter(QStringList{QStringLiteral("HARAI")}, importers::raceKeyCuts()) {}

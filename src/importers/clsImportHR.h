@@ -1,0 +1,9 @@
+#pragma once
+// Payouts (HR): one row of HARAI per race.
+
+#include "importers/ImportFrame.h"
+
+class clsImportHR : public importers::RowImporter<JVRecHR> {
+ public:
+  clsImportHR();
+};

@@ -1,0 +1,3 @@
+#include "importers/clsImportUM.h"
+
+clsImportUM::clsImportUM() : RowImporter(QStringList{QStringLiteral("UMA")}, {{{12, 10}}}) {}

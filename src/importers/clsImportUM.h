@@ -1,0 +1,9 @@
+#pragma once
+// Horses (UM): one row of UMA per horse, keyed by KettoNum.
+
+#include "importers/ImportFrame.h"
+
+class clsImportUM : public importers::RowImporter<JVRecUM> {
+ public:
+  clsImportUM();
+};
