@@ -46,7 +46,12 @@ class ImportedWorld : public ::testing::Test {
     stats = writeFiles(smallWorld(), folder.file(QStringLiteral("data")));
   }
 
-  ImportResult import() { return importFolder(folder.file(QStringLiteral("data"))); }
+  // The import; its closing message is the run's, not what a test looks at.
+  ImportResult import() {
+    ImportResult r = importFolder(folder.file(QStringLiteral("data")));
+    host->shown.clear();
+    return r;
+  }
 
   qint64 count(const QString& table, const QString& where = QString(), const QVariantList& params = {}) {
     db::Connection c;
