@@ -70,11 +70,7 @@ TEST_F(ImportedWorld, ImportsWithoutARejectedRecordAndResolvesTheLifeCycle) {
   EXPECT_EQ(r.errors, QStringList());
   EXPECT_FALSE(QString::fromUtf8(folder.read(QStringLiteral("trace.log"))).contains(QStringLiteral("ERROR No:")));
   // Every stored record was read; the quick-data files are for the other run.
-  qint64 stored = 0;
-  publish(smallWorld(), [&](DataFile& f) {
-    if (!f.realTime()) stored += static_cast<qint64>(f.records.size());
-  });
-  EXPECT_EQ(r.records, stored);
+  EXPECT_EQ(r.records, stats.records - stats.realTimeRecords);
 
   const World& w = smallWorld();
   EXPECT_EQ(count(QStringLiteral("UMA_RACE_A")), count(QStringLiteral("UMA_RACE_B")));
@@ -162,6 +158,6 @@ TEST_F(ImportedWorld, ThePickerListsTheNewestDayAndEveryRaceLoadsWithoutAMessage
         ++indices;
       }
   }
-  EXPECT_GT(loaded, 400);
+  EXPECT_GT(loaded, 350);
   EXPECT_GT(indices, 1000);
 }

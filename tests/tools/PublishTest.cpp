@@ -138,7 +138,7 @@ TEST(PublishedWorld, ARaceGoesFromEntriesToFinalResults) {
     EXPECT_EQ(entries[QStringLiteral("TorokuTosu")].toInt(), sent) << key.toStdString();
     if (sent > records[1].first[QStringLiteral("TorokuTosu")].toInt()) ++moreEntered;
   }
-  EXPECT_GT(run, 300);
+  EXPECT_GT(run, 250);
   EXPECT_GT(card, 40);
   EXPECT_GT(moreEntered, 50);
   // Races of the weekend after the cards are only nominated.

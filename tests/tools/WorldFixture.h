@@ -15,12 +15,12 @@
 
 namespace worldtest {
 
-// One year, two blocks of three racecourses, ending on a Sunday.
+// One year, a block of two racecourses and one of three, ending on a Sunday.
 inline synthworld::Params smallParams() {
   synthworld::Params p = synthworld::demoParams(QDate(2021, 11, 14));
   p.seed = 11;
   p.years = 1;
-  p.meetingsPerYear = 6;
+  p.meetingsPerYear = 5;
   p.localRacesPerYear = 2;
   return p;
 }

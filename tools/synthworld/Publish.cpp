@@ -514,6 +514,7 @@ PublishStats publish(const World& w, const FileSink& sink, const RecordHook& hoo
     file.records = emitter.take();
     if (file.records.empty()) return;
     ++stats.files;
+    if (stamp.isEmpty()) stats.realTimeRecords += static_cast<qint64>(file.records.size());
     if (!stamp.isEmpty()) stats.lastStamp = stamp;
     sink(file);
   };

@@ -39,6 +39,7 @@ struct PublishStats {
   int files = 0;
   qint64 records = 0;
   qint64 bytes = 0;
+  qint64 realTimeRecords = 0;  // of them in real-time files
   std::map<QString, qint64> byKind;
   QString lastStamp;  // of the stored files
 };
