@@ -463,16 +463,19 @@ void ImportCycle::OpenDB() {
   }
 }
 
-void ImportCycle::CloseDB() { closeAll(); }
+void ImportCycle::CloseDB() { closeFailed_ = !closeAll(); }
 
-void ImportCycle::closeAll() {
+bool ImportCycle::closeAll() {
+  bool ok = true;
   for (auto& c : connections_) {
     try {
       c->close();
     } catch (...) {
       theApp().errLog();
+      ok = false;
     }
   }
+  return ok;
 }
 
 }  // namespace importers

@@ -334,6 +334,7 @@ class ImportCycle : public clsIImport {
   bool Add(QByteArrayView record) override;
   void OpenDB() override;
   void CloseDB() override;
+  bool closeFailed() const override { return closeFailed_; }
 
  protected:
   // How OpenDB meets a file it cannot open: stop there, leaving the importer
@@ -359,10 +360,11 @@ class ImportCycle : public clsIImport {
   virtual void storeRecord(QByteArrayView record) = 0;
 
  private:
-  void closeAll();
+  bool closeAll();  // false when a file could not commit its batch
 
   RecordCheck check_;
   OpenPolicy policy_;
+  bool closeFailed_ = false;
   std::vector<std::unique_ptr<ImportConnection>> connections_;
 };
 

@@ -16,4 +16,8 @@ class clsIImport {
   virtual bool Add(QByteArrayView record);
   virtual void OpenDB();
   virtual void CloseDB();
+  // True when the last CloseDB could not commit records that Add had taken:
+  // they are lost, so the download run must not move its last download time
+  // past them. CloseDB itself has no result.
+  virtual bool closeFailed() const { return false; }
 };

@@ -1,6 +1,7 @@
 #include "update/DownloadRun.h"
 
 #include "app/basMain.h"
+#include "importers/ImporterTable.h"
 #include "platform/Cp932.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
@@ -9,12 +10,6 @@
 namespace update {
 
 namespace {
-
-// The importer classes in the order the dialog makes them; "H1" stands for
-// the odds file store, which also takes "H6" and "O6".
-constexpr const char* kImporterKinds[] = {"AV", "BN", "BR", "CH", "DM", "HC", "HN", "HR", "JC",
-                                          "KS", "O1", "O2", "O3", "O4", "O5", "RA", "RC", "SE",
-                                          "SK", "TK", "UM", "WE", "WH", "YS", "H1", "TC", "CC"};
 
 QString lastDateText(const QString& time) {
   return QStringLiteral("最終データ日付：") + time.mid(0, 4) + u'/' + time.mid(4, 2) + u'/' + time.mid(6, 2);
@@ -34,13 +29,13 @@ DownloadRun::~DownloadRun() = default;
 void DownloadRun::load() {
   finish_ = false;
   shown_ = ProgressShown{};
-  for (const char* kind : kImporterKinds) {
-    std::unique_ptr<clsIImport> importer = deps_.importers(QString::fromLatin1(kind));
-    byKind_.insert(QString::fromLatin1(kind), importer.get());
+  // One object per class of the kind table, in its order, serving every kind
+  // of its class ("H1", "H6" and "O6" share the odds file store).
+  for (const importers::ImporterClass& cls : importers::importerClasses()) {
+    std::unique_ptr<clsIImport> importer = deps_.importers(cls.kinds.first());
+    for (const QString& kind : cls.kinds) byKind_.insert(kind, importer.get());
     importers_.push_back(std::move(importer));
   }
-  byKind_.insert(QStringLiteral("H6"), byKind_.value(QStringLiteral("H1")));
-  byKind_.insert(QStringLiteral("O6"), byKind_.value(QStringLiteral("H1")));
 }
 
 Outcome DownloadRun::startTick() {
@@ -213,7 +208,7 @@ void DownloadRun::changeKind(const QString& kind, std::int64_t fileSize) {
   stats_.changeKind(kind);
   if (current_) {
     log(QStringLiteral("Close DB"));
-    current_->CloseDB();
+    closeCurrent();
   }
   current_ = importerFor(kind);
   if (!current_) {
@@ -245,6 +240,11 @@ void DownloadRun::addRecord() {
   }
 }
 
+void DownloadRun::closeCurrent() {
+  current_->CloseDB();
+  if (current_->closeFailed()) storeFailed_ = true;
+}
+
 void DownloadRun::fileSwitch(const QString& fileName) {
   fileBytes_ = static_cast<std::int32_t>(shown_.part.max);
   refresh();
@@ -254,7 +254,7 @@ void DownloadRun::fileSwitch(const QString& fileName) {
   shown_.part.setMax(static_cast<double>(control_.currentFileSize()));
   if (!current_) return;
   log(QStringLiteral(">Close DB"));
-  current_->CloseDB();
+  closeCurrent();
   log(QStringLiteral("<Close DB"));
   optimizeIfLarge(stats_.kind());
   log(QStringLiteral(">Open DB"));
@@ -290,8 +290,18 @@ Outcome DownloadRun::completeRead() {
   // so that a crash in between cannot lose records that no later run asks for.
   if (current_) {
     log(QStringLiteral("Close DB"));
-    current_->CloseDB();
+    closeCurrent();
     current_ = nullptr;
+  }
+  if (storeFailed_) {
+    // Records that a file could not commit are gone; keeping the old time
+    // makes the next run fetch them again.
+    const QString text = QStringLiteral(
+        "データベースに書き込めなかったレコードがあります。\r\n"
+        "最終データ日付は更新しません。次回のデータ更新で取り直します。");
+    log(QStringLiteral("データベースへの書き込みの失敗: LastTime=") + fromTime_);
+    msgbox::MsgBox(text, msgbox::vbExclamation, kErrorTitle);
+    return Outcome::failed(text);
   }
   if (!deps_.settings->writeLastTime(lastFileTimeStamp_))
     log(QStringLiteral("Moskel.iniに書き込めません: LastTime=") + lastFileTimeStamp_);

@@ -100,6 +100,7 @@ class DownloadRun {
   void skipForResume(const QString& stamp, const QString& fileName);
   void changeKind(const QString& kind, std::int64_t fileSize);
   void addRecord();
+  void closeCurrent();  // CloseDB on the current importer, noting a failed commit
   void fileSwitch(const QString& fileName);
   std::optional<Ended> damagedFile(std::int32_t code, const QString& fileName);
   Outcome completeRead();
@@ -124,6 +125,7 @@ class DownloadRun {
   bool finish_ = false;
   bool cancel_ = false;
   bool completion_ = false;
+  bool storeFailed_ = false;  // an importer could not commit at CloseDB
 
   QString fromTime_;
   std::int32_t option_ = 2;

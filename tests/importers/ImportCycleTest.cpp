@@ -256,8 +256,11 @@ TEST_F(ImportCycleTest, CloseDBClosesEveryFileAndLogsEachFailedCommit) {
     reader->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     readers.push_back(std::move(reader));
   }
+  EXPECT_FALSE(importer.closeFailed());
   importer.CloseDB();
   EXPECT_EQ(errorLines().size(), 2);
+  // The download run reads this to keep its last download time.
+  EXPECT_TRUE(importer.closeFailed());
   readers.clear();
   // Nothing holds either file any more: both can be written at once.
   execute(kHarai, QStringLiteral("DELETE FROM HARAI"));

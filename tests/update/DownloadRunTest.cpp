@@ -169,6 +169,31 @@ TEST_F(DownloadRunTest, ACompleteReadImportsEveryFileAndKeepsTheLastFileTimeStam
   EXPECT_EQ(logLines.last(), "データ取得の正常終了");
 }
 
+TEST_F(DownloadRunTest, AnImporterThatCannotCommitKeepsTheLastTime) {
+  // Wherever the lost commit happens (at a change of kind, a change of file,
+  // or the end of the read), the records it held must be fetched again.
+  for (const char* failing : {"UM", "KS", "SE"}) {
+    SCOPED_TRACE(failing);
+    update::JVLinkSimulator fresh;
+    fresh.addFile(stored("RACE", "20240102000000", {rec("UM", "1"), rec("KS", "2")}));
+    fresh.addFile(stored("RACE", "20240103000000", {rec("KS", "3")}));
+    fresh.addFile(stored("RACE", "20240104000000", {rec("SE", "4")}));
+    Journal lost;
+    lost.failingCloses << QString::fromLatin1(failing);
+    update::DownloadDeps d = downloadDeps(fresh);
+    d.importers = fakeImporters(lost);
+    host->shown.clear();
+    const Outcome outcome = download(std::move(d));
+    EXPECT_EQ(outcome.kind, Outcome::Failed);
+    EXPECT_EQ(lost.only("add").size(), 4);
+    EXPECT_EQ(moskelLastTime(), "20240101000000");
+    EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
+    ASSERT_EQ(host->shown.size(), 1u);
+    EXPECT_TRUE(host->shown[0].prompt.startsWith("データベースに書き込めなかったレコードがあります。"));
+    EXPECT_EQ(host->shown[0].title, "Garnoll：エラー");
+  }
+}
+
 TEST_F(DownloadRunTest, TheResumeTimeStampSkipsTheFilesItIsGreaterThan) {
   const struct {
     const char* resume;

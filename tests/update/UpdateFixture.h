@@ -92,6 +92,7 @@ struct Journal {
   // Results of the next Add calls of a kind; true when none is left.
   std::map<QString, std::deque<bool>> addResults;
   QList<QByteArray> records;  // every record handed to Add, as handed
+  QStringList failingCloses;  // kinds whose CloseDB cannot commit
   QStringList only(const QString& word) const { return events.filter(u' ' + word); }
 };
 
@@ -112,6 +113,7 @@ class FakeImporter : public clsIImport {
   }
   void OpenDB() override { journal_.events << name_ + QStringLiteral(" open"); }
   void CloseDB() override { journal_.events << name_ + QStringLiteral(" close"); }
+  bool closeFailed() const override { return journal_.failingCloses.contains(name_.left(2)); }
 
  private:
   Journal& journal_;
