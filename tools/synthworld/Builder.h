@@ -63,7 +63,8 @@ class Builder {
   void raceDayChanges(Race& r, const std::vector<int>& atCourse);
   bool changeNow(int kind, double p, bool possible);
   void checkRecord(Race& r, int raceIndex);
-  std::vector<std::vector<int>> jockeysByCourse(const QDate& date, int courses);
+  // The day's riders shared out over its racecourses.
+  std::vector<std::vector<int>> jockeysByCourse(int courses);
   void addDraws();
   double drawFactor(const Race& r, int wakuban) const;
 

@@ -363,13 +363,12 @@ void Builder::fillField(Race& r, int fieldSize, int extra) {
   }
 }
 
-std::vector<std::vector<int>> Builder::jockeysByCourse(const QDate& date, int courses) {
+std::vector<std::vector<int>> Builder::jockeysByCourse(int courses) {
   std::vector<int> all(w_.jockeys.size());
   std::iota(all.begin(), all.end(), 0);
   rng_.shuffle(all);
   std::vector<std::vector<int>> by(static_cast<std::size_t>(std::max(1, courses)));
   for (std::size_t i = 0; i < all.size(); ++i) by[i % by.size()].push_back(all[i]);
-  (void)date;
   return by;
 }
 
@@ -743,7 +742,7 @@ void Builder::runDay(int dayIndex) {
     if (other.jyo < day.jyo) ++courseOfDay;
     ++courses;
   }
-  if (courseOfDay == 0) dateJockeys_ = jockeysByCourse(day.date, courses);
+  if (courseOfDay == 0) dateJockeys_ = jockeysByCourse(courses);
   const std::vector<int>& atCourse = dateJockeys_[static_cast<std::size_t>(courseOfDay)];
   const Course& c = course(day.jyo);
   const bool jumpDay = c.jumpTrack && rng_.chance(day.date.dayOfWeek() == 6 ? 0.4 : 0.2);
