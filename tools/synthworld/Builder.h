@@ -73,7 +73,6 @@ class Builder {
   Rng rng_;
   Rng nameRng_;
   Names names_;
-  int raceSerial_ = 0;
   // Graded and named races recur at the same racecourse and time of year.
   std::map<QString, int> namedRaces_;  // key -> index into namedRaceDefs_
   struct NamedRace {
