@@ -1,5 +1,7 @@
 #include "jvdata/JVRecordBuilder.h"
 
+#include <algorithm>
+
 #include "jvdata/JVRecordKinds.h"
 #include "platform/Cp932.h"
 
@@ -11,23 +13,39 @@ std::optional<QByteArray> refuse(QString* error, const QString& why) {
   return std::nullopt;
 }
 
-// The field's text as the cutter will read it back from `record`.
+// The field's text as the cutter will read it back from `record`. Leaves
+// stand in entry order, so an entry's leaves are found by search: records
+// with thousands of fields (odds, vote counts) are built in linear time.
 QString readBack(const Layout& layout, int entry, const QByteArray& record) {
   QString text;
-  for (const Leaf& leaf : layout.leaves) {
-    if (leaf.entry != entry) continue;
-    text += cp932::decode(record.constData() + leaf.pos - 1, leaf.width);
-  }
+  auto leaf = std::lower_bound(layout.leaves.begin(), layout.leaves.end(), entry,
+                               [](const Leaf& l, int e) { return l.entry < e; });
+  for (; leaf != layout.leaves.end() && leaf->entry == entry; ++leaf)
+    text += cp932::decode(record.constData() + leaf->pos - 1, leaf->width);
   return text;
 }
 
+// Printable ASCII is its own CP932 and reads back as written: copied
+// straight in, which is most fields (codes, digits, blanks).
+bool writeAscii(const Entry& e, const QString& value, QByteArray& record) {
+  if (value.size() > e.width) return false;
+  char* out = record.data() + e.pos - 1;
+  for (const QChar c : value) {
+    if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+    *out++ = static_cast<char>(c.unicode());
+  }
+  std::fill(out, record.data() + e.pos - 1 + e.width, ' ');
+  return true;
+}
+
 bool writeField(const Layout& layout, const QString& path, const QString& value, QByteArray& record, QString* error) {
-  const int index = layout.entryIndex(path);
+  const int index = layout.entryByPath.value(path, -1);
   if (index < 0 || layout.entries[static_cast<std::size_t>(index)].lineEnd) {
     if (error) *error = QStringLiteral("%1 has no field %2").arg(layout.kind, path);
     return false;
   }
   const Entry& e = layout.entries[static_cast<std::size_t>(index)];
+  if (writeAscii(e, value, record)) return true;
   bool ok = true;
   const QByteArray bytes = cp932::encode(value, &ok);
   if (!ok) {

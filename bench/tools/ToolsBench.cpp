@@ -1,0 +1,190 @@
+// The synthetic world as benchmark data: generating the demo world, the demo
+// world and the ten-year world through the download run (records per second,
+// seconds in all, database size), and races loaded from the ten-year store.
+//
+// The ten-year world is made on first use and kept in build/bench/world10
+// (VELTRANO_BENCH_WORLD names another folder); every run imports it into a
+// fresh application folder beside it. The world ends on a fixed day, so a
+// kept world stays valid.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "DemoImport.h"
+#include "Publish.h"
+#include "TrackFiles.h"
+#include "World.h"
+#include "app/ZB_function.h"
+#include "platform/Db.h"
+#include "platform/MsgBox.h"
+#include "race/AA_mainLink.h"
+#include "race/AA_readData.h"
+#include "race/ZA_public.h"
+
+namespace {
+
+const QDate kEnd(2024, 6, 2);  // a Sunday
+
+QString benchFolder(const char* name) {
+  const QByteArray env = qgetenv("VELTRANO_BENCH_WORLD");
+  const QString base = env.isEmpty() ? QStringLiteral(VELTRANO_BINARY_DIR "/bench") : QString::fromLocal8Bit(env);
+  return base + u'/' + QString::fromLatin1(name);
+}
+
+qint64 folderBytes(const QString& folder) {
+  qint64 bytes = 0;
+  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) bytes += QFileInfo(it.next()).size();
+  return bytes;
+}
+
+// A world's files in <folder>/data and its track file, made once.
+void ensureFiles(const QString& folder, const synthworld::Params& params) {
+  const QString done = folder + QStringLiteral("/data/.complete");
+  if (QFile::exists(done)) return;
+  QDir(folder).removeRecursively();
+  QElapsedTimer clock;
+  clock.start();
+  const synthworld::World world = synthworld::generate(params);
+  const synthworld::PublishStats s = synthworld::writeFiles(world, folder + QStringLiteral("/data"));
+  synthworld::writeTrackFile(world, folder + QStringLiteral("/Moskel.dat"), QString());
+  std::fprintf(stderr, "%s: %d files, %lld records, %.0f MB made in %.1f s\n", qPrintable(folder), s.files, s.records,
+               s.bytes / 1e6, clock.elapsed() / 1000.0);
+  QFile(done).open(QIODevice::WriteOnly);
+}
+
+// A fresh application folder beside the world's files, with what the loader
+// reads besides the store.
+QString freshApp(const QString& folder) {
+  const QString app = folder + QStringLiteral("/app");
+  QDir(app).removeRecursively();
+  QDir().mkpath(app);
+  QFile::copy(QStringLiteral(VELTRANO_BINARY_DIR "/bin/CodeTable.csv"), app + QStringLiteral("/CodeTable.csv"));
+  QFile::copy(folder + QStringLiteral("/Moskel.dat"), app + QStringLiteral("/Moskel.dat"));
+  ZB_function::appPath = app + u'/';
+  return app;
+}
+
+void importInto(benchmark::State& state, const QString& folder, int years) {
+  synthworld::ImportResult r;
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    const QString app = freshApp(folder);
+    r = synthworld::importFolder(folder + QStringLiteral("/data"));
+    state.SetIterationTime(r.seconds);
+    bytes = folderBytes(app + QStringLiteral("/dataDB")) + folderBytes(app + QStringLiteral("/ODDS"));
+  }
+  if (!r.outcome.ok() || !r.failedRecords.isEmpty() || !r.errors.isEmpty() || r.records == 0) {
+    state.SkipWithError(qPrintable(QStringLiteral("import: %1, %2 rejected, %3 errors, %4 records")
+                                       .arg(update::describe(r.outcome))
+                                       .arg(r.failedRecords.size())
+                                       .arg(r.errors.size())
+                                       .arg(r.records)));
+    return;
+  }
+  state.counters["records"] = static_cast<double>(r.records);
+  state.counters["records/s"] = r.records / r.seconds;
+  state.counters["seconds"] = r.seconds;
+  state.counters["dbMB"] = bytes / 1e6;
+  state.counters["dbMB/year"] = bytes / 1e6 / years;
+}
+
+// Generating the demo world and its records, without writing them.
+void BM_GenerateDemoWorld(benchmark::State& state) {
+  qint64 records = 0;
+  for (auto _ : state) {
+    const synthworld::World w = synthworld::generate(synthworld::demoParams(kEnd));
+    const synthworld::PublishStats s = synthworld::publish(w, [](synthworld::DataFile&) {});
+    records = s.records;
+  }
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GenerateDemoWorld)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ImportDemoWorld(benchmark::State& state) {
+  const QString folder = benchFolder("demo");
+  ensureFiles(folder, synthworld::demoParams(kEnd));
+  importInto(state, folder, 3);
+}
+BENCHMARK(BM_ImportDemoWorld)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_ImportTenYears(benchmark::State& state) {
+  const QString folder = benchFolder("world10");
+  ensureFiles(folder, synthworld::fullParams(kEnd));
+  importInto(state, folder, 10);
+}
+BENCHMARK(BM_ImportTenYears)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Races of the ten-year store: 0 a card of the coming weekend, 1 the last
+// full field with results, 2 the race whose runners have the most runs.
+QStringList raceToLoad(int which) {
+  db::Connection race;
+  race.open(ZB_function::getAppPath() + QStringLiteral("dataDB/subRACE.mdb"));
+  const QString columns = QStringLiteral("SELECT Year, JyoCD, Kaiji, Nichiji, RaceNum FROM RACE ");
+  db::Recordset rs;
+  if (which == 0)
+    rs = race.query(columns +
+                    QStringLiteral("WHERE DataKubun = '2' ORDER BY Year DESC, MonthDay DESC, TorokuTosu DESC"));
+  if (which == 1)
+    rs = race.query(columns + QStringLiteral("WHERE DataKubun = '7' AND JyoCD <= '10' ORDER BY Year DESC, MonthDay "
+                                             "DESC, TorokuTosu DESC"));
+  if (which == 2) {
+    race.attach(ZB_function::getAppPath() + QStringLiteral("dataDB/subUMA_RACE_A.mdb"), QStringLiteral("a"));
+    rs = race.query(QStringLiteral(
+        "SELECT r.Year, r.JyoCD, r.Kaiji, r.Nichiji, r.RaceNum FROM RACE r JOIN a.UMA_RACE_A e ON e.Year = r.Year "
+        "AND e.MonthDay = r.MonthDay AND e.JyoCD = r.JyoCD AND e.RaceNum = r.RaceNum JOIN (SELECT KettoNum, "
+        "COUNT(*) AS n FROM a.UMA_RACE_A GROUP BY KettoNum) c ON c.KettoNum = e.KettoNum WHERE r.DataKubun = '2' "
+        "GROUP BY r.Year, r.MonthDay, r.JyoCD, r.RaceNum ORDER BY SUM(c.n) DESC"));
+  }
+  if (rs.eof()) return {};
+  QStringList key;
+  for (int i = 0; i < 5; ++i) key << rs.field(i).toString();
+  return key;
+}
+
+void BM_LoadRace(benchmark::State& state) {
+  static bool imported = false;
+  const QString folder = benchFolder("world10");
+  if (!imported) {
+    ensureFiles(folder, synthworld::fullParams(kEnd));
+    freshApp(folder);
+    imported = synthworld::importFolder(folder + QStringLiteral("/data")).outcome.ok();
+  }
+  msgbox::ScopedScriptedHost host;
+  ZA_public::babaFileFresh = true;
+  const QStringList key = raceToLoad(static_cast<int>(state.range(0)));
+  if (key.isEmpty()) {
+    state.SkipWithError("no such race in the store");
+    return;
+  }
+  ZA_public::iniRaceData();  // the racecourse names of the selectors
+  const QString texts[] = {
+      ZA_public::jyoName[key[1].toInt()], key[0], key[2], key[3], key[4], QStringLiteral("出馬表")};
+  for (int i = 0; i < 6; ++i) mainWindow().setComboText(i, texts[i]);
+  for (auto _ : state) AA_readData::readData();
+  int runs = 0;
+  for (int h = 1; h <= ZA_public::umaCount; ++h)
+    for (int r = 1; r <= ZA_public::maxRunCount; ++r) runs += ZA_public::zenDate(h, r).isNull() ? 0 : 1;
+  state.counters["runners"] = ZA_public::umaCount;
+  state.counters["pastRuns"] = runs;
+  if (!host->shown.empty()) state.SkipWithError(qPrintable(host->prompts().join(u'|')));
+}
+BENCHMARK(BM_LoadRace)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,52 @@
+#include "DemoImport.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include "app/AE_iniPara.h"
+#include "app/ZB_function.h"
+#include "store/DataDBSetup.h"
+#include "update/DownloadRun.h"
+#include "update/FolderJVLink.h"
+
+namespace synthworld {
+namespace {
+
+// Where the download run starts when the store is new.
+const QString kFirstTime = QStringLiteral("20030401000000");
+
+}  // namespace
+
+ImportResult importFolder(const QString& dataFolder) {
+  ImportResult result;
+  const bool fresh = !QFileInfo::exists(ZB_function::getAppPath() + QStringLiteral("dataDB/subRACE.mdb"));
+  if (!store::createDataDB()) {
+    result.outcome = update::Outcome::failed(QStringLiteral("the store could not be made"));
+    return result;
+  }
+  update::RunSettings& settings = update::fileSettings();
+  if (fresh || settings.lastTime().isEmpty()) settings.writeLastTime(kFirstTime);
+  AE_iniPara::lastTime = settings.lastTime();
+  update::FolderJVLink::setDataFolder(QFileInfo(dataFolder).absoluteFilePath());
+
+  update::FolderJVLink control(QFileInfo(dataFolder).absoluteFilePath());
+  update::DownloadDeps deps;
+  deps.control = &control;
+  const update::LogSink trace = update::traceLog();
+  deps.log = [&](const QString& line) {
+    trace(line);
+    if (line.startsWith(QStringLiteral("レコード登録の失敗"))) result.failedRecords << line;
+    if (line.startsWith(QStringLiteral("ERROR No:"))) result.errors << line;
+    const QString all = QStringLiteral("\t全体処理行数:");
+    if (line.startsWith(all)) result.records += line.mid(all.size()).toLongLong();
+  };
+  QElapsedTimer clock;
+  clock.start();
+  update::DownloadRun run(std::move(deps));
+  run.load();
+  result.outcome = run.startTick();
+  result.seconds = clock.elapsed() / 1000.0;
+  return result;
+}
+
+}  // namespace synthworld
