@@ -211,8 +211,3 @@ class AA_main : public QMainWindow {
   float formWidth_ = 0;
   float formHeight_ = 0;
 };
-
-namespace WidowInisial {
-// The window's state without a view.
-void initWindow(AA_main& window);
-}  // namespace WidowInisial

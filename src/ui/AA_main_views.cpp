@@ -45,8 +45,6 @@ void showAll(std::initializer_list<QWidget*> widgets) {
 
 }  // namespace
 
-void WidowInisial::initWindow(AA_main& window) { window.initWindow(); }
-
 void AA_main::initWindow() {
   const std::initializer_list<QWidget*> first = {picTitle,  txtFileKigen, gridDetail,  Picture1,   Picture2,
                                                  gridGraph, HScroll1,     MSFlexGrid3, cmdAnaStart};
