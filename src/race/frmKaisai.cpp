@@ -10,6 +10,7 @@
 #include "app/ZB_function.h"
 #include "app/basMain.h"
 #include "app/clsApp.h"
+#include "platform/Controls.h"
 #include "platform/ErrorTrap.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
@@ -96,6 +97,7 @@ void frmKaisai::buildControls() {
     auto* c = new QComboBox(this);
     c->setEditable(true);
     c->setFont(bold);
+    controls::slimComboBox(c);
     placeTwips(c, left, 240, width, 300);
     return c;
   };

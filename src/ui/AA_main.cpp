@@ -23,6 +23,7 @@
 #include "analysis/TrackFileLayout.h"
 #include "app/AE_iniPara.h"
 #include "app/ZB_function.h"
+#include "platform/Controls.h"
 #include "platform/ErrorTrap.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
@@ -258,9 +259,7 @@ void AA_main::buildSelectors() {
     combo->setEditText(text(kSelectorTexts[i]));
     combo->setGeometry(designPlaces[i]);
     if (i < 5) combo->setFont(designFont(9.75, true));
-    // The design's boxes are narrow: a slim arrow leaves the text its room.
-    combo->setStyleSheet(
-        QStringLiteral("QComboBox { padding: 0px 0px 0px 2px; } QComboBox::drop-down { width: 12px; }"));
+    controls::slimComboBox(combo);
     Combo1[size_t(i)] = combo;
   }
   auto label = [&](const QString& name, const QString& caption, const QRect& place) {

@@ -1,0 +1,11 @@
+#include "platform/Controls.h"
+
+#include <QComboBox>
+
+namespace controls {
+
+void slimComboBox(QComboBox* combo) {
+  combo->setStyleSheet(QStringLiteral("QComboBox { padding: 0px 0px 0px 2px; } QComboBox::drop-down { width: 12px; }"));
+}
+
+}  // namespace controls

@@ -1,0 +1,13 @@
+#pragma once
+// Small adjustments that make Qt controls keep the measures the forms were
+// designed with.
+
+class QComboBox;
+
+namespace controls {
+
+// The forms' combo boxes are narrow (a date such as "12/20（日）" in 90 pixels):
+// a slim arrow and no inner padding leave the text its room.
+void slimComboBox(QComboBox* combo);
+
+}  // namespace controls
