@@ -129,7 +129,7 @@ std::optional<Outcome> DownloadRun::open() {
     return Outcome{Outcome::UpToDate};
   }
   // The service's maintenance (-504) is said as plainly as any other refusal.
-  msgbox::MsgBox(connectionFailureText(rc), msgbox::vbInformation, kLinkErrorTitle);
+  msgbox::MsgBox(connectionFailureText(rc), msgbox::vbInformation, kConnectionErrorTitle);
   control_.JVClose();
   return Outcome::failed(basMain::jvErrorText(rc));
 }

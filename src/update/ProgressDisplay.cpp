@@ -31,7 +31,7 @@ ProgressEffects refreshProgress(const ProgressInput& in, ProgressShown& shown) {
   }
   if (in.fileBytes > shown.part.max) {
     shown.percentPart = QStringLiteral("99.9 %");
-    effects.logLine = QString::number(shown.part.value) + u',' + QString::number(in.fileBytes);
+    effects.logLine = QString::number(std::llround(shown.part.value)) + u',' + QString::number(in.fileBytes);
   } else {
     shown.percentPart = QString::number(in.kindRecords) + QStringLiteral(" Rec  ") +
                         vb::Format(in.fileBytes / shown.part.max * 100, u"##0.0") + QStringLiteral(" %  ");

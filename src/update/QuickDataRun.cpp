@@ -89,7 +89,7 @@ Outcome QuickDataRun::FetchJVData(const QString& dataSpec) {
       outcome = Outcome{Outcome::UpToDate};
     } else if (rc != 0) {
       // The service's maintenance (-504) is said as plainly as any other refusal.
-      msgbox::MsgBox(connectionFailureText(rc), msgbox::vbInformation, kLinkErrorTitle);
+      msgbox::MsgBox(connectionFailureText(rc), msgbox::vbInformation, kConnectionErrorTitle);
       control_.JVClose();
       outcome = Outcome::failed(basMain::jvErrorText(rc));
     } else {

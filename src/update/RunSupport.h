@@ -101,6 +101,8 @@ class ReadStatistics {
 // Titles of the runs' message boxes.
 inline const QString kErrorTitle = QStringLiteral("Garnoll：エラー");
 inline const QString kLinkErrorTitle = QStringLiteral("Garnoll：JVLinkエラー");
+// The connection failure message has a title of its own, with a hyphen.
+inline const QString kConnectionErrorTitle = QStringLiteral("Garnoll：JV-Linkエラー");
 
 // Asks whether to stop the run; on Yes logs "データ取得のキャンセル" and
 // returns true.

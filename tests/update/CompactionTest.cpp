@@ -314,13 +314,21 @@ TEST_F(CompactionTest, TheDownloadCompactsAtAFileSwitchReopensTheImporterAndAnAb
   acting.answers = {msgbox::vbAbort};
   update::DownloadDeps d2 = downloadDeps(second);
   d2.optimizeThreshold = 0;
-  update::DownloadRun aborted(std::move(d2));
-  second.onCall(Call::ReadBytes, 3, [&] {
-    EXPECT_TRUE(aborted.Finish());
-    aborted.cmdCancel_Click();
-  });
+  // The user presses the cancel button while the window answers after the abort.
+  struct ClickingView : update::DownloadView {
+    update::DownloadRun* run = nullptr;
+    int clicksWhileFinishing = 0;
+    void yield() override {
+      if (!run || !run->Finish()) return;
+      ++clicksWhileFinishing;
+      run->cmdCancel_Click();
+    }
+  } view;
+  update::DownloadRun aborted(std::move(d2), &view);
+  view.run = &aborted;
   aborted.load();
   EXPECT_EQ(aborted.startTick().kind, update::Outcome::Cancelled);
+  EXPECT_GE(view.clicksWhileFinishing, 1);
   EXPECT_EQ(acting.prompts(), QStringList({"ファイルを削除できません。"}));  // only the failed swap
   EXPECT_EQ(second.count(Call::ReadBytes), 2);
   EXPECT_FALSE(aborted.Finish());

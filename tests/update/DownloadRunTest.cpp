@@ -114,7 +114,8 @@ TEST_F(DownloadRunTest, OpenFailuresShowTheConnectionMessageWithTheServiceText) 
     ASSERT_EQ(prompts().size(), 1);
     EXPECT_EQ(prompts()[0],
               "JV-Linkへ接続失敗しました。\r\nJV-Linkからのエラーメッセージ: \r\n" + basMain::jvErrorText(code));
-    EXPECT_EQ(host->shown[0].title, "Garnoll：JVLinkエラー");
+    EXPECT_EQ(host->shown[0].title, "Garnoll：JV-Linkエラー");
+    EXPECT_EQ(host->shown[0].style, msgbox::vbInformation);
     EXPECT_EQ(fresh.calls().last(), "JVClose()=0");
     EXPECT_TRUE(logLines.last().startsWith("データ取得の失敗"));
   }

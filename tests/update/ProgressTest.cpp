@@ -108,6 +108,13 @@ TEST(ProgressDisplay, EdgesOfARefresh) {
          EXPECT_EQ(s.part.value, 900);
          EXPECT_EQ(e.logLine, "900,1001");
        }},
+      {"the log line writes large counts in full",
+       [](ProgressInput& in, ProgressShown& s) {
+         s.part.setMax(2000000);
+         s.part.value = 1500000;
+         in.fileBytes = 2000001;
+       },
+       [](const ProgressShown&, const update::ProgressEffects& e) { EXPECT_EQ(e.logLine, "1500000,2000001"); }},
       {"no file done yet: no remaining time", [](ProgressInput& in, ProgressShown&) { in.filesDone = 0; },
        [](const ProgressShown& s, const update::ProgressEffects&) { EXPECT_TRUE(s.finish.isEmpty()); }},
       {"more files done than announced: no negative time", [](ProgressInput& in, ProgressShown&) { in.filesDone = 12; },

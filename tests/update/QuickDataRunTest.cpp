@@ -100,7 +100,8 @@ TEST_F(QuickDataRunTest, AFailedSpecPassesOverTheRemainingSpecsAndKeys) {
   EXPECT_TRUE(view.statuses.contains("RT取得:20240106"));
   EXPECT_EQ(prompts(), QStringList({"JV-Linkへ接続失敗しました。\r\nJV-Linkからのエラーメッセージ: \r\n" +
                                     basMain::jvErrorText(-301)}));
-  EXPECT_EQ(host->shown[0].title, "Garnoll：JVLinkエラー");
+  EXPECT_EQ(host->shown[0].title, "Garnoll：JV-Linkエラー");
+  EXPECT_EQ(host->shown[0].style, msgbox::vbInformation);
   EXPECT_EQ(logLines.last(), "データ取得の失敗 " + basMain::jvErrorText(-301));
 }
 
