@@ -80,6 +80,25 @@ TEST_F(VoteCountImportTest, ExactaAndTrioRowsGoToTheFileOfTheRacecourse) {
   EXPECT_TRUE(errorLines().isEmpty());
 }
 
+TEST_F(VoteCountImportTest, TheRaceRowHoldsEveryFieldAndAFullTrioListIsKeptWhole) {
+  // A record of random plain characters: a column one field off shows.
+  QByteArray rec =
+      plainRecord("H1", 28955, true, QStringLiteral("1"), QStringLiteral("20240601"), 12, "2024060105020311", 11);
+  rec.replace(31, 7, "1111111");  // every bet type on sale
+  ASSERT_EQ(add({rec}), std::vector<bool>{true});
+  const auto hyosu = voteRows(QStringLiteral("HYOSU"));
+  ASSERT_EQ(hyosu.size(), 1u);
+  // The race key first, then the head, the counts, flags and refund flags,
+  // and the 14 totals that close the record.
+  EXPECT_EQ(joined(hyosu[0], clsImportH1::tables()[0]),
+            QString::fromLatin1(rec.mid(11, 16) + rec.left(11) + rec.mid(27, 56) + rec.mid(28799, 154)));
+  EXPECT_EQ(hyosu[0].value("MakeDate"), "20240601");
+  // 816 trio groups, none blank: 16,320 characters.
+  const auto trioRows = voteRows(trio(4));
+  ASSERT_EQ(trioRows.size(), 1u);
+  EXPECT_EQ(trioRows[0].value("DATA").toString(), QString::fromLatin1(rec.mid(12479, 16320)));
+}
+
 TEST_F(VoteCountImportTest, ListsKeepTheirNonBlankGroupsInRecordOrder) {
   Fields groups;
   QString tan;

@@ -257,6 +257,28 @@ TEST_F(DownloadRunTest, OddsKindsShareTheOddsStoreImporter) {
   EXPECT_EQ(journal.made["H1"], 1);
 }
 
+TEST_F(DownloadRunTest, TheLoadMakesOneImporterPerClassInTheKindTablesOrder) {
+  update::DownloadDeps d = deps();
+  QStringList asked;
+  std::map<QString, clsIImport*> made;
+  d.importers = [&](QStringView kindView) -> std::unique_ptr<clsIImport> {
+    const QString kind = kindView.toString();
+    asked << kind;
+    auto importer = std::make_unique<FakeImporter>(journal, kind + QStringLiteral("#1"));
+    made[kind] = importer.get();
+    return importer;
+  };
+  run = std::make_unique<DownloadRun>(std::move(d), &view);
+  run->load();
+  // One call per class, each with the first kind of its class.
+  EXPECT_EQ(asked, QStringList({"AV", "BN", "BR", "CH", "DM", "HC", "HN", "HR", "JC", "KS", "O1", "O2", "O3", "O4",
+                                "O5", "RA", "RC", "SE", "SK", "TK", "UM", "WE", "WH", "YS", "H1", "TC", "CC"}));
+  for (const QString& kind : asked) EXPECT_EQ(run->importerFor(kind), made[kind]) << kind.toStdString();
+  EXPECT_EQ(run->importerFor(u"H6"), made["H1"]);
+  EXPECT_EQ(run->importerFor(u"O6"), made["H1"]);
+  EXPECT_EQ(run->importerFor(u"ZZ"), nullptr);
+}
+
 TEST_F(DownloadRunTest, RecordsOfAnUnlistedKindAreDroppedAndTheRestOfTheFileIsImported) {
   // The whole file used to be skipped at such a kind, losing the listed
   // records behind it once the last download time moved on.
