@@ -142,7 +142,12 @@ TEST_F(Navigation, OutsideTheGraphPrevAndNextChangeNothing) {
 
 TEST_F(Navigation, ThePerHorseAnalysisStepsTheHorseOfItsSelector) {
   int analysed = 0;
-  ui::routines().anaSisuuTekiseiUma = [&] { ++analysed; };
+  // The analysis runs over the horses with the shared counter, as the views do.
+  ui::routines().anaSisuuTekiseiUma = [&] {
+    ++analysed;
+    for (umaIdx = 1; umaIdx <= umaCount; ++umaIdx) {
+    }
+  };
   AA_main& w = loadedWindow();
   w.selectTab(QStringLiteral("適性分析（馬別）"));
   analysed = 0;
