@@ -246,6 +246,7 @@ TEST_F(Navigation, TheNoticeOpensEitherPageAndClosesItself) {
     EXPECT_EQ(notice->Label1->text(), QStringLiteral("馬場情報ファイルの更新が必要です。"));
     EXPECT_EQ(notice->cmdHP[0]->text(), QStringLiteral("サポートホームページを開く"));
     EXPECT_EQ(notice->cmdHP[1]->text(), QStringLiteral("単体販売ページを開く"));
+    for (QPushButton* b : notice->cmdHP) EXPECT_TRUE(notice->rect().contains(b->geometry()));
     w.showNoticeFile();  // shown again: still one notice
     EXPECT_EQ(w.findChildren<frmNoticeFile*>().size(), 1);
     notice->cmdHP[size_t(button)]->click();
