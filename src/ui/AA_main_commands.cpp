@@ -105,7 +105,7 @@ void AA_main::moveHorse(const QString& direction) {
         const QSignalBlocker quiet(cmbAnaUma);
         cmbAnaUma->setEditText(vb::Format(n, u"00") + QLatin1Char(':') + umaBamei(n));
       }
-      ui::call(ui::routines().anaSisuuTekiseiUma);
+      buildKeepingHorse(ui::routines().anaSisuuTekiseiUma);
     }
   });
 }

@@ -23,7 +23,9 @@ frmNoticeFile::frmNoticeFile(QWidget* owner) : QDialog(owner) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("馬場情報ファイル"));
-  setFixedSize(ui::toPixels(6720), ui::toPixels(2835) - 30);
+  // The designed size is the outer one; the title bar and borders of a fixed
+  // dialog take 405 twips of its height, and the buttons end at 2415.
+  setFixedSize(ui::toPixels(6720), ui::toPixels(2835 - 405));
 
   Label1 = new QLabel(QStringLiteral("馬場情報ファイルの更新が必要です。"), this);
   Label1->setObjectName(QStringLiteral("Label1"));

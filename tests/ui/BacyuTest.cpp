@@ -126,7 +126,7 @@ TEST_F(BacyuTest, TheRunCellsOfTheLastRun) {
       .jyuni(3)
       .time(95.2f)
       .l3(34.5f)
-      .kisyu(QStringLiteral("横山典弘"))
+      .kisyu(QStringLiteral("横山典"))
       .sisuu(70.4f)
       .agari(103.4f)
       .corner(1, 3)
@@ -155,7 +155,7 @@ TEST_F(BacyuTest, TheRunCellsOfTheLastRun) {
   EXPECT_EQ(at(3, 7), QStringLiteral("7番 482　  34.5"));
   EXPECT_EQ(at(4, 7), QStringLiteral("1:35:2(0.3)  3-3-2-2"));
   EXPECT_EQ(grid.ColAlignment(7), ui::flexAlignLeftCenter);
-  EXPECT_EQ(grid.cell(1, 3).fore, QColor(0, 0, 0));  // the same jockey as last time
+  EXPECT_EQ(grid.cell(1, 3).fore, QColor(0, 0, 0));  // the same first three characters: the same jockey
 }
 
 TEST_F(BacyuTest, RunTextsOnTheirEdges) {

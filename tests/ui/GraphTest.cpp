@@ -133,8 +133,18 @@ TEST_F(GraphTest, AxesGridScaleDatesYearLineReferenceLineAndFrame) {
   const DrawItem* year = text(QStringLiteral("1年前"));
   ASSERT_NE(year, nullptr);
   EXPECT_FLOAT_EQ(year->x1, yearX - 300);
+  EXPECT_FLOAT_EQ(year->y1, kPlotH + 205);
+  EXPECT_EQ(year->fontSize, 8);
 
   const auto lines = items(Kind::Line);
+  const auto yearLine = std::find_if(lines.begin(), lines.end(), [&](const DrawItem& l) {
+    return l.x1 == l.x2 && l.style == ui::PenStyle::Solid && l.color == QColor(0, 0, 0);
+  });
+  ASSERT_NE(yearLine, lines.end());
+  EXPECT_FLOAT_EQ(yearLine->x1, yearX);
+  EXPECT_EQ(yearLine->y1, 200);
+  EXPECT_EQ(yearLine->y2, 200 + kPlotH);
+  EXPECT_EQ(yearLine->width, 1);
   const auto reference =
       std::find_if(lines.begin(), lines.end(), [](const DrawItem& l) { return l.color == QColor(255, 255, 0); });
   ASSERT_NE(reference, lines.end());
@@ -150,6 +160,9 @@ TEST_F(GraphTest, AxesGridScaleDatesYearLineReferenceLineAndFrame) {
   });
   ASSERT_NE(middle, lines.end());
   EXPECT_FLOAT_EQ(middle->y1, float(yOf(50)));
+  EXPECT_EQ(middle->width, 1);
+  EXPECT_EQ(middle->x1, 250);
+  EXPECT_FLOAT_EQ(middle->x2, 250 + kPlotW);
 
   const auto boxes = items(Kind::Box);
   ASSERT_EQ(boxes.size(), 1u);

@@ -142,7 +142,12 @@ TEST_F(Navigation, OutsideTheGraphPrevAndNextChangeNothing) {
 
 TEST_F(Navigation, ThePerHorseAnalysisStepsTheHorseOfItsSelector) {
   int analysed = 0;
-  ui::routines().anaSisuuTekiseiUma = [&] { ++analysed; };
+  // The analysis runs over the horses with the shared counter, as the views do.
+  ui::routines().anaSisuuTekiseiUma = [&] {
+    ++analysed;
+    for (umaIdx = 1; umaIdx <= umaCount; ++umaIdx) {
+    }
+  };
   AA_main& w = loadedWindow();
   w.selectTab(QStringLiteral("適性分析（馬別）"));
   analysed = 0;
@@ -241,6 +246,7 @@ TEST_F(Navigation, TheNoticeOpensEitherPageAndClosesItself) {
     EXPECT_EQ(notice->Label1->text(), QStringLiteral("馬場情報ファイルの更新が必要です。"));
     EXPECT_EQ(notice->cmdHP[0]->text(), QStringLiteral("サポートホームページを開く"));
     EXPECT_EQ(notice->cmdHP[1]->text(), QStringLiteral("単体販売ページを開く"));
+    for (QPushButton* b : notice->cmdHP) EXPECT_TRUE(notice->rect().contains(b->geometry()));
     w.showNoticeFile();  // shown again: still one notice
     EXPECT_EQ(w.findChildren<frmNoticeFile*>().size(), 1);
     notice->cmdHP[size_t(button)]->click();
