@@ -26,7 +26,8 @@ constexpr Long kLastSlot = 149;
 struct Run {
   QDate date;
   QString jyo;
-  Long raceNum = 0, wakuban = 0, umaban = 0, barei = 0;
+  QString barei;  // the age, read only for the entry of the race day
+  Long raceNum = 0, wakuban = 0, umaban = 0;
   Long ninki = 0, jyuni = 0, baTaijyu = 0;
   float time = 0, timeDiff = 0, haronL3 = 0, futan = 0;
   QString kisyu, aiteBamei;
@@ -119,7 +120,7 @@ void readEntry(Tables& t, const db::Statement& a, Run& run) {
   run.raceNum = RaceFields::number(a.text(5));
   run.wakuban = RaceFields::number(a.text(6));
   run.umaban = RaceFields::number(a.text(7));
-  run.barei = RaceFields::number(a.text(8));
+  run.barei = a.text(8);
 }
 
 void readResult(Tables& t, const db::Statement& a, Long h, Run& run) {
@@ -153,11 +154,12 @@ void readRace(Tables& t, const db::Statement& a, Run& run) {
 }
 
 void store(Long h, Long j, const Run& run) {
+  // The age belongs to the entry of the race day; read before anything is
+  // stored, so that a run left out leaves its slot empty.
+  if (j == 0) umaSexAge(h) += vb::Format(RaceFields::number(run.barei), u"0") + QStringLiteral("歳");
   zenDate(h, j) = run.date;
   zenJyo(h, j) = run.jyo;
   zenRaceNum(h, j) = run.raceNum;
-  // The age belongs to the entry of the race day.
-  if (j == 0) umaSexAge(h) += vb::Format(run.barei, u"0") + QStringLiteral("歳");
   zenWakuban(h, j) = run.wakuban;
   zenUmaban(h, j) = run.umaban;
   zenNinki(h, j) = run.ninki;
