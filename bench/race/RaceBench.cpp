@@ -1,7 +1,8 @@
 // Loading a race as the user does, with the analysis and the prediction that
 // every load runs, on a store that holds ten years of races: an 18-runner
 // field of 6 to 40 runs a runner (the usual field), and one of 37 to 156
-// (older horses; the loader keeps at most 150 slots a runner).
+// (older horses; the loader keeps at most 150 slots a runner), and the first
+// field again as a special registration among ten years of nomination lists.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "RaceStore.h"
 #include "analysis/AnalysisFixtures.h"
@@ -30,6 +32,8 @@ constexpr int kRacesPerDay = 12;
 constexpr int kFieldSize = 14;
 constexpr int kHorsePool = 24000;
 constexpr int kRunners = 18;
+// Horses on the nomination list of each Sunday's main race per racecourse.
+constexpr int kNominated = 30;
 
 const char* const kCourseCodes[] = {"05", "06", "08"};
 
@@ -77,10 +81,21 @@ racetest::Entry entry(const RaceKey& key, const QString& horse, int umaban, int 
   return e;
 }
 
+racetest::Toku nomination(const RaceKey& key, int n, const QString& horse) {
+  racetest::Toku t;
+  t.key = key;
+  t.num = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+  t.kettoNum = horse;
+  t.bamei = QStringLiteral("ベンチ　ウマ");
+  return t;
+}
+
 // Every weekend of kYears years: three racecourses, twelve races, fourteen
 // runners from a pool. The runners of the two benchmark races run among them
 // every third race day: horses 1..18 their last 4 + 2h runs (race 11 of the
-// race day), horses 19..36 their last 30 + 7(h - 18) (race 12).
+// race day), horses 19..36 their last 30 + 7(h - 18) (race 12). Every
+// Sunday's race 11 has a nomination list; so has the race day's, with horses
+// 1..18 in the reverse order of their numbers.
 void buildStore() {
   std::vector<QDate> days;
   for (QDate d = kRaceDay.addDays(-7); d > kRaceDay.addYears(-kYears); d = d.addDays(-7)) {
@@ -96,6 +111,9 @@ void buildStore() {
         b.race(raceRow(key, index, kFieldSize));
         for (int s = 1; s <= kFieldSize; ++s)
           b.entry(entry(key, ketto(100 + (index * 5 + s * 997) % kHorsePool), s, index + s));
+        if (r == 11 && days[di].dayOfWeek() == Qt::Sunday)
+          for (int n = 1; n <= kNominated; ++n)
+            b.toku(nomination(key, n, ketto(100 + (index * 3 + n * 613) % kHorsePool)));
       }
     }
     for (int h = 1; h <= 2 * kRunners; ++h)
@@ -118,7 +136,12 @@ void buildStore() {
     }
     b.weights(today, weights);
   }
+  const RaceKey listed = keyOf(kRaceDay, 0, 11);
+  for (int n = 1; n <= kRunners; ++n) b.toku(nomination(listed, n, ketto(kRunners + 1 - n)));
 }
+
+const char16_t* const kRaceCard = u"出馬表";
+const char16_t* const kSpecial = u"特別登録";
 
 struct World {
   racetest::RaceWorld store;
@@ -132,8 +155,8 @@ struct World {
     store.setTrack(anatest::bigTrackRows(kYears));
     std::fprintf(stderr, "store built in %.1f s\n", clock.elapsed() / 1000.0);
     ZA_public::iniRaceData();
-    for (int race : {12, 11}) {
-      select(race);
+    for (const auto& [race, kind] : {std::pair{12, kRaceCard}, std::pair{11, kRaceCard}, std::pair{11, kSpecial}}) {
+      select(race, kind);
       AA_readData::readData();
       if (!host->shown.empty() || ZA_public::umaCount != kRunners) {
         std::fprintf(stderr, "race %d did not load: %s\n", race, qPrintable(host->prompts().join(u'|')));
@@ -143,10 +166,10 @@ struct World {
   }
 
   // The selectors of race `race` of the race day at 東京.
-  static void select(int race) {
+  static void select(int race, const char16_t* kind = kRaceCard) {
     const RaceKey key = keyOf(kRaceDay, 0, race);
     const QString texts[] = {QStringLiteral("東京"),  key.year, key.kaiji, key.nichiji, key.raceNum,
-                             QStringLiteral("出馬表")};
+                             QString::fromUtf16(kind)};
     for (int i = 0; i < 6; ++i) mainWindow().setComboText(i, texts[i]);
   }
 };
@@ -170,6 +193,17 @@ void BM_ReadData(benchmark::State& state) {
   if (!w.host->shown.empty()) state.SkipWithError("a message was shown");
 }
 BENCHMARK(BM_ReadData)->Arg(11)->Arg(12)->Unit(benchmark::kMillisecond);
+
+// Race 11 as a special registration: the runners from its nomination list,
+// each horse's row sought among all the lists stored.
+void BM_ReadSpecialRegistration(benchmark::State& state) {
+  World& w = world();
+  World::select(11, kSpecial);
+  ZA_public::maxRunCount = 0;
+  for (auto _ : state) AA_readData::readData();
+  if (!w.host->shown.empty() || ZA_public::umaBamei(1).isEmpty()) state.SkipWithError("the race did not load");
+}
+BENCHMARK(BM_ReadSpecialRegistration)->Unit(benchmark::kMillisecond);
 
 // The readers alone: header, horse rows and runs, body weights.
 void BM_Readers(benchmark::State& state) {

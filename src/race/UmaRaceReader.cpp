@@ -26,7 +26,8 @@ constexpr Long kLastSlot = 149;
 struct Run {
   QDate date;
   QString jyo;
-  Long raceNum = 0, wakuban = 0, umaban = 0, barei = 0;
+  QString barei;  // the age, read only for the entry of the race day
+  Long raceNum = 0, wakuban = 0, umaban = 0;
   Long ninki = 0, jyuni = 0, baTaijyu = 0;
   float time = 0, timeDiff = 0, haronL3 = 0, futan = 0;
   QString kisyu, aiteBamei;
@@ -94,8 +95,15 @@ class Tables {
         umaTable == u"UMA" ? names({"Bamei", "SexCD", "Ketto3InfoBamei1", "Ketto3InfoBamei2", "Ketto3InfoBamei5",
                                     "KeiroCD", "BanusiName", "BreederName", "ChokyosiRyakusyo", "RaceCount"})
                            : names({"Bamei", "SexCD"});
+    // The registration table has no index on the horse: its row is sought
+    // in the list of this race, where every runner of the load stands.
+    QStringList horseKey = names({"KettoNum"});
+    if (umaTable != u"UMA") {
+      horseKey += LoaderDb::raceKeyColumns() + names({"MonthDay"});
+      horseKeyTail = LoaderDb::raceKeyValues() + QVariantList{vb::Format(raceDate, u"mmdd")};
+    }
     horse = db::Statement(ZB_function::cnSub[3],
-                          LoaderDb::select(umaTable, names({"KettoNum"}), QStringLiteral("LIMIT 1"), horseColumns));
+                          LoaderDb::select(umaTable, horseKey, QStringLiteral("LIMIT 1"), horseColumns));
     race = db::Statement(ZB_function::cnSub[4],
                          LoaderDb::select(races, names({"Year", "MonthDay", "JyoCD", "Kaiji", "Nichiji", "RaceNum"}),
                                           QStringLiteral("LIMIT 1"),
@@ -104,6 +112,7 @@ class Tables {
   }
 
   db::Statement horse, runs, result, race;
+  QVariantList horseKeyTail;  // the race key behind the horse's, for a registration
   RaceFields::CodeNames codeName;
 
  private:
@@ -119,7 +128,7 @@ void readEntry(Tables& t, const db::Statement& a, Run& run) {
   run.raceNum = RaceFields::number(a.text(5));
   run.wakuban = RaceFields::number(a.text(6));
   run.umaban = RaceFields::number(a.text(7));
-  run.barei = RaceFields::number(a.text(8));
+  run.barei = a.text(8);
 }
 
 void readResult(Tables& t, const db::Statement& a, Long h, Run& run) {
@@ -153,11 +162,12 @@ void readRace(Tables& t, const db::Statement& a, Run& run) {
 }
 
 void store(Long h, Long j, const Run& run) {
+  // The age belongs to the entry of the race day; read before anything is
+  // stored, so that a run left out leaves its slot empty.
+  if (j == 0) umaSexAge(h) += vb::Format(RaceFields::number(run.barei), u"0") + QStringLiteral("歳");
   zenDate(h, j) = run.date;
   zenJyo(h, j) = run.jyo;
   zenRaceNum(h, j) = run.raceNum;
-  // The age belongs to the entry of the race day.
-  if (j == 0) umaSexAge(h) += vb::Format(run.barei, u"0") + QStringLiteral("歳");
   zenWakuban(h, j) = run.wakuban;
   zenUmaban(h, j) = run.umaban;
   zenNinki(h, j) = run.ninki;
@@ -204,7 +214,7 @@ void showStep(Long h, const char16_t* step) {
 
 void readHorse(Tables& t, Long h) {
   db::Statement& s = t.horse;
-  if (!first(s, {umaKettoNum(h)})) throw db::DbError(db::kErrNoCurrentRow, umaTable);
+  if (!first(s, QVariantList{umaKettoNum(h)} + t.horseKeyTail)) throw db::DbError(db::kErrNoCurrentRow, umaTable);
   umaBamei(h) = ZB_function::delSpace(s.text(0));
   showStep(h, u"(1/3)");
   umaSexAge(h) = t.codeName(QStringLiteral("2202"), s.text(1), 1);

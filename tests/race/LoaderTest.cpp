@@ -85,10 +85,12 @@ TEST_F(Loader, SelectorsAtTheirPlaceholdersStopTheLoadWithTheirMessage) {
 TEST_F(Loader, ARaceThatIsNotStoredOrLacksARunnerGivesTheMissingDataMessage) {
   Race race = card(3);
   const QString missing = AA_readData::missingDataMessage();
-  EXPECT_EQ(missing.count(QLatin1Char('\r')), 2);
-  EXPECT_FALSE(missing.contains(QLatin1Char('\n')));
-  EXPECT_TRUE(
-      missing.startsWith(QStringLiteral("必要データがありません。今週開催の場合、DataLabより読込みして下さい\r")));
+  EXPECT_EQ(
+      missing,
+      QStringList({QStringLiteral("必要データがありません。今週開催の場合、DataLabより読込みして下さい"),
+                   QStringLiteral("本ソフトはDataLabの今週データのみ対応の為、未読込みの過去レースは表示できません"),
+                   QStringLiteral("但し、DB初期化を行わない限り一度読込んだデータは表示できます")})
+          .join(QLatin1Char('\r')));
 
   // A year for which nothing is stored.
   RaceKey otherYear = race.key;

@@ -47,6 +47,7 @@ TEST_F(UmaRace, TheFieldsOfARunAreReadAndConverted) {
     e.corners = {QStringLiteral("05"), QStringLiteral("04"), QStringLiteral("03"), QStringLiteral("02")};
     e.kisyu = QStringLiteral("横山　典");
     e.bamei1 = QStringLiteral("ライバル　ウマ");
+    e.barei = QStringLiteral("  ");  // only the age of the race day is read
     Race dirt;
     dirt.ryakusyo10 = QStringLiteral("テスト　ステークス");
     dirt.gradeCD = QStringLiteral("C");

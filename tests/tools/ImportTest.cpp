@@ -1,7 +1,8 @@
 // The synthetic world imported as a user imports it, through the folder
 // source and the download run: nothing rejected, the life cycle resolved in
-// the store, the picker on the newest day, and every race of every meeting
-// day loaded without a message.
+// the store, the races of the newest day loaded through the picker, and every
+// race of every meeting day loaded without a message, its runners' past runs
+// those the world made.
 // The tests wait for the kind table to give importers; until then they are
 // skipped.
 
@@ -10,12 +11,15 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "DemoImport.h"
 #include "TrackFiles.h"
 #include "WorldFixture.h"
 #include "analysis/AnalysisFixtures.h"
+#include "app/ZB_function.h"
 #include "importers/ImporterTable.h"
 #include "platform/Db.h"
 #include "platform/MsgBox.h"
@@ -33,6 +37,81 @@ namespace {
 bool importersLanded() { return importers::newImporterFor(u"UM") != nullptr; }
 
 QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+
+// One entry of a horse as the world made it: a race with a card or a result
+// (nominations have no entries), central or local, and the horse's runner.
+struct Entry {
+  const Race* race;
+  const Runner* runner;
+};
+
+// The entries of every horse by registration number, newest first.
+std::map<QString, std::vector<Entry>> entriesByHorse(const World& w) {
+  std::map<QString, std::vector<Entry>> entries;
+  for (auto r = w.races.rbegin(); r != w.races.rend(); ++r) {
+    if (r->stage == Stage::Nomination) continue;
+    for (const Runner& run : r->runners) entries[w.horseOf(run).kettoNum].push_back({&*r, &run});
+  }
+  return entries;
+}
+
+// The loaded race's runners are the world's, and each runner's slots hold
+// its entries up to the race day, newest first: run 0 the race itself when
+// the horse has a card entry in it, the earlier runs from slot 1 on, no gap,
+// nothing after them. Stops at the first runner that differs.
+void expectRunsAsImported(const World& w, const Race& race, const std::map<QString, std::vector<Entry>>& entries) {
+  using namespace ZA_public;
+  std::set<QString> expected, loaded;
+  if (race.stage == Stage::Nomination)
+    for (int horse : race.nominated) expected.insert(w.horses[static_cast<std::size_t>(horse)].kettoNum);
+  else
+    for (const Runner& run : race.runners) {
+      expected.insert(w.horseOf(run).kettoNum);
+      ASSERT_EQ(umaKettoNum(run.umaban), w.horseOf(run).kettoNum) << run.umaban;
+    }
+  for (int h = 1; h <= umaCount; ++h) loaded.insert(umaKettoNum(h));
+  ASSERT_EQ(loaded, expected);
+
+  const auto at = [](const QString& ketto, int h, int j) {
+    return ketto.toStdString() + " horse " + std::to_string(h) + " slot " + std::to_string(j);
+  };
+  for (int h = 1; h <= umaCount; ++h) {
+    const QString ketto = umaKettoNum(h);
+    int j = 0;
+    static const std::vector<Entry> none;
+    const auto it = entries.find(ketto);
+    for (const Entry& e : it == entries.end() ? none : it->second) {
+      const Race& r = *e.race;
+      const Runner& run = *e.runner;
+      if (r.date > raceDate) continue;
+      if (j == 0 && r.date != raceDate) j = 1;
+      if (j > 149) break;
+      ASSERT_LE(j, maxRunCount) << at(ketto, h, j);
+      const bool ran = r.stage == Stage::Result && !run.scratched;
+      ASSERT_EQ(zenDate(h, j).toString(Qt::ISODate), r.date.toString(Qt::ISODate)) << at(ketto, h, j);
+      EXPECT_EQ(zenJyo(h, j), r.local ? localName(r.jyo) : r.jyo) << at(ketto, h, j);
+      EXPECT_EQ(zenRaceNum(h, j), r.raceNum) << at(ketto, h, j);
+      EXPECT_EQ(zenUmaban(h, j), run.umaban) << at(ketto, h, j);
+      EXPECT_EQ(zenWakuban(h, j), run.wakuban) << at(ketto, h, j);
+      EXPECT_EQ(zenJyuni(h, j), ran ? run.place : 0) << at(ketto, h, j);
+      EXPECT_NEAR(zenTime(h, j), ran ? run.time / 10.0 : 0, 1e-3) << at(ketto, h, j);
+      EXPECT_NEAR(zenFutan(h, j), run.futan / 10.0, 1e-3) << at(ketto, h, j);
+      EXPECT_EQ(zenKisyu(h, j), ZB_function::delSpace(w.jockeys[static_cast<std::size_t>(run.jockey)].shortName))
+          << at(ketto, h, j);
+      EXPECT_EQ(zenKyori(h, j), r.kyori) << at(ketto, h, j);
+      EXPECT_EQ(zenSibaDirt(h, j), static_cast<int>(r.surface)) << at(ketto, h, j);
+      // Run 0 may carry the weight announced on the day instead.
+      if (j > 0) {
+        EXPECT_EQ(zenBaTaijyu(h, j), ran ? run.weight : 0) << at(ketto, h, j);
+      }
+      ++j;
+    }
+    if (j <= maxRunCount) {
+      EXPECT_TRUE(zenDate(h, j).isNull()) << at(ketto, h, j);
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+}
 
 class ImportedWorld : public ::testing::Test {
  protected:
@@ -105,12 +184,14 @@ TEST_F(ImportedWorld, ImportsWithoutARejectedRecordAndResolvesTheLifeCycle) {
       }());
 }
 
-TEST_F(ImportedWorld, ThePickerListsTheNewestDayAndEveryRaceLoadsWithoutAMessage) {
+TEST_F(ImportedWorld, EveryRaceLoadsThroughThePickerWithoutAMessageAndWithThePastRunsImported) {
   ASSERT_TRUE(import().outcome.ok());
   const World& w = smallWorld();
   writeTrackFile(w, folder.file(QStringLiteral("Moskel.dat")), QString());
   ASSERT_TRUE(QFile::copy(QStringLiteral(VELTRANO_BINARY_DIR "/bin/CodeTable.csv"),
                           folder.file(QStringLiteral("CodeTable.csv"))));
+  const auto entries = entriesByHorse(w);
+  ZA_public::babaFileFresh = true;
   // The picker opens the year on its newest day: the card day after the last
   // results, with its three racecourses and their races listed.
   {
@@ -126,12 +207,22 @@ TEST_F(ImportedWorld, ThePickerListsTheNewestDayAndEveryRaceLoadsWithoutAMessage
         if (picker.gridKaisai[g].textMatrix(row, 0).isEmpty()) continue;
         EXPECT_EQ(picker.gridKaisai[g].textMatrix(row, 0), two(row + 1) + u'R');
         ++listed;
+        // The race as the user picks it: its key into the selectors, then the load.
+        picker.gridKaisai[g].row = row;
+        picker.gridKaisai_Click(static_cast<int>(g));
+        ASSERT_EQ(host->prompts(), QStringList()) << picker.txtGrid[g]->text().toStdString() << ' ' << row + 1;
+        const auto race = std::find_if(w.races.begin(), w.races.end(), [](const Race& r) {
+          return !r.local && r.date == ZA_public::raceDate && r.jyo == ZA_public::raceJyo &&
+                 r.raceNum == ZA_public::raceNum;
+        });
+        ASSERT_NE(race, w.races.end());
+        EXPECT_EQ(race->raceNum, row + 1);
+        expectRunsAsImported(w, *race, entries);
+        if (HasFailure()) return;
       }
     }
     EXPECT_EQ(listed, 36);
-    EXPECT_EQ(host->prompts(), QStringList());
   }
-  ZA_public::babaFileFresh = true;
   ZA_public::iniRaceData();  // the racecourse names of the selectors
   int loaded = 0, indices = 0;
   for (const Race& r : w.races) {
@@ -150,6 +241,8 @@ TEST_F(ImportedWorld, ThePickerListsTheNewestDayAndEveryRaceLoadsWithoutAMessage
     ASSERT_EQ(ZA_public::umaCount,
               nominated ? static_cast<int>(r.nominated.size()) : static_cast<int>(r.runners.size()));
     ++loaded;
+    expectRunsAsImported(w, r, entries);
+    if (HasFailure()) return;
     // Every flat past run with a time has its speed index; jump runs none.
     for (int h = 1; h <= ZA_public::umaCount; ++h)
       for (int j = 1; j <= ZA_public::maxRunCount; ++j) {
