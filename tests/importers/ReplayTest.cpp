@@ -189,6 +189,11 @@ TEST_F(ReplayTest, AReplayedProvisionalRunnerStandsBesideItsRunnerUntilALaterRac
   run({provisional});
   EXPECT_EQ(column(QStringLiteral("UMA_RACE_A"), QStringLiteral("Umaban")), QStringList({"00", "05"}));
   EXPECT_EQ(column(QStringLiteral("UMA_RACE_B"), QStringLiteral("B_Umaban")), QStringList({"00", "05"}));
+  // With both rows there (a file of runners replayed after its races), the
+  // runner's record finds its own row first and leaves the "00" row alone.
+  run({runner});
+  for (const QString& entry : {QStringLiteral("UMA_RACE_A"), QStringLiteral("UMA_RACE_B")})
+    EXPECT_EQ(column(entry, QStringLiteral("DataKubun")), QStringList({"1", "2"})) << entry.toStdString();
   run({drawn});
   EXPECT_EQ(column(QStringLiteral("UMA_RACE_A"), QStringLiteral("Umaban")), QStringList{"05"});
   EXPECT_EQ(column(QStringLiteral("UMA_RACE_B"), QStringLiteral("B_Umaban")), QStringList{"05"});
