@@ -111,7 +111,8 @@ void calUmaSisuu() {
     // A rerun starts from clean results, as a fresh load does.
     clearRuns(h);
     umaRunEnd(h) = firstEmptySlot(h);
-    ZB_function::openBabaConn(TrackFile::defaultPath());
+    // A file that cannot be opened has been reported; the runs keep no index.
+    if (!ZB_function::openBabaConn(TrackFile::defaultPath())) return;
     TrackFile::holdReadLock(ZB_function::cnBaba);
     SpeedLookups lookups(ZB_function::cnBaba);
     for (Long r = 0; r <= maxRunCount; ++r) calRun(h, r, lookups);

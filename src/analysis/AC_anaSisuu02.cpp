@@ -68,14 +68,15 @@ std::pair<QString, QString> courseGroups(const QString& jyo) {
 }
 
 // Opens the track information file on slot 1 for one step. Whatever fails
-// (opening, a missing table or column, an unreadable value) leaves the
-// step's aptitude at 0 with the message about an outdated file.
+// (a missing table or column, an unreadable value) leaves the step's
+// aptitude at 0 with the message about an outdated file; a file that cannot
+// be opened leaves it at 0 with the message of the open alone.
 template <class F>
 void withTrackFile(F&& body) {
   errtrap::run(!kanriMode, QStringLiteral("最新の馬場情報ファイルをお使い下さい"), [&] {
     db::Connection& conn = ZB_function::cnSub[1];
     db::CloseOnExit closing(conn);
-    ZB_function::openSubConn(1, TrackFile::defaultPath(), ZB_function::trackFilePassword());
+    if (!ZB_function::openSubConn(1, TrackFile::defaultPath(), ZB_function::trackFilePassword())) return;
     TrackFile::holdReadLock(conn);
     body(conn);
   });

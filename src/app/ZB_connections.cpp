@@ -1,12 +1,12 @@
 // Application folder and the database connections of the analysis side.
-#include "app/ZB_function.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QSet>
 
+#include "app/ZB_function.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Profile.h"
 #include "race/ZA_public.h"
-
-#include <QCoreApplication>
-#include <QDir>
 
 namespace ZB_function {
 
@@ -30,15 +30,47 @@ namespace {
 
 const QString kOpenFailed = QStringLiteral("dataファイルが開けません");
 
+// The files that failed to open while a ReportOpenFailuresOnce lives.
+int onceScopes = 0;
+QSet<QString> failedPaths;
+
 void openOn(db::Connection& conn, const QString& path, const QString& password) {
   conn.commandTimeout = 10;
   conn.open(path, password, db::OpenMode::Existing);
 }
 
+// Opens with the trap of the connection procedures: a failure is reported,
+// only once per file inside a ReportOpenFailuresOnce, and gives false.
+template <class F>
+bool trappedOpen(const QString& path, F&& open) {
+  if (ZA_public::kanriMode) {
+    open();
+    return true;
+  }
+  try {
+    open();
+    return true;
+  } catch (...) {
+    const bool reported = onceScopes > 0 && failedPaths.contains(path);
+    if (onceScopes > 0) failedPaths.insert(path);
+    if (reported)
+      errtrap::restoreDefaultPointer();
+    else
+      errtrap::reportTrapped(kOpenFailed);
+    return false;
+  }
+}
+
 }  // namespace
 
+ReportOpenFailuresOnce::ReportOpenFailuresOnce() { ++onceScopes; }
+
+ReportOpenFailuresOnce::~ReportOpenFailuresOnce() {
+  if (--onceScopes == 0) failedPaths.clear();
+}
+
 bool openSubConn(const std::int32_t& index, const QString& path, const QString& password) {
-  return errtrap::run(!ZA_public::kanriMode, kOpenFailed, [&] {
+  return trappedOpen(path, [&] {
     if (index < 0 || index >= static_cast<std::int32_t>(cnSub.size())) vberr::raise(vberr::kSubscript);
     openOn(cnSub[static_cast<size_t>(index)], path, password);
   });
@@ -51,16 +83,16 @@ QString trackFilePassword() {
   return value;
 }
 
-void openBabaConn(const QString& path) {
-  errtrap::run(!ZA_public::kanriMode, kOpenFailed, [&] { openOn(cnBaba, path, trackFilePassword()); });
+bool openBabaConn(const QString& path) {
+  return trappedOpen(path, [&] { openOn(cnBaba, path, trackFilePassword()); });
 }
 
 void openDataConn(const QString& path) {
-  errtrap::run(!ZA_public::kanriMode, kOpenFailed, [&] { openOn(cnData, path, QString()); });
+  trappedOpen(path, [&] { openOn(cnData, path, QString()); });
 }
 
 void openKaisaiConn(const QString& path) {
-  errtrap::run(!ZA_public::kanriMode, kOpenFailed, [&] { openOn(cnKaisai, path, QString()); });
+  trappedOpen(path, [&] { openOn(cnKaisai, path, QString()); });
 }
 
 }  // namespace ZB_function

@@ -2,13 +2,13 @@
 // Common procedures of the analysis side: application folder, database
 // connections, settings reader, code names and the small conversions.
 
-#include "platform/Db.h"
-
 #include <QDate>
 #include <QString>
 #include <QVariant>
 #include <array>
 #include <cstdint>
+
+#include "platform/Db.h"
 
 class QWidget;
 
@@ -32,9 +32,19 @@ extern db::Connection cnKaisai;  // Kaisai.mdb while cnData holds data.mdb
 // "dataファイルが開けません" and false; in maker mode the error reaches the caller.
 bool openSubConn(const std::int32_t& index, const QString& path, const QString& password);
 // As openSubConn on cnBaba with the track-file password setting.
-void openBabaConn(const QString& path);
+bool openBabaConn(const QString& path);
 void openDataConn(const QString& path);
 void openKaisaiConn(const QString& path);
+// While one lives (a race load, say), a file that cannot be opened is
+// reported the first time only: every runner's step opens the track
+// information file anew, and a missing file is one fault, not one per runner.
+class ReportOpenFailuresOnce {
+ public:
+  ReportOpenFailuresOnce();
+  ~ReportOpenFailuresOnce();
+  ReportOpenFailuresOnce(const ReportOpenFailuresOnce&) = delete;
+  ReportOpenFailuresOnce& operator=(const ReportOpenFailuresOnce&) = delete;
+};
 // The database password of track information files and the sibling product's
 // data files: a setting, kept in Veltrano.ini next to the program.
 QString trackFilePassword();

@@ -255,6 +255,8 @@ class LoadScope {
 
  private:
   clsPointer pointer_;
+  // The readers and the analysis open their files runner by runner.
+  ZB_function::ReportOpenFailuresOnce openFailures_;
 };
 
 }  // namespace

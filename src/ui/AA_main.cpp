@@ -520,7 +520,19 @@ void AA_main::resizeEvent(QResizeEvent* event) {
   // The size in twips stays exact while the window keeps the pixels it has.
   if (ui::toPixels(formWidth_) != width()) formWidth_ = float(ui::toTwips(width()));
   if (ui::toPixels(formHeight_) != height()) formHeight_ = float(ui::toTwips(height()));
-  ui::handleEvent([this] { Form_Resize(); });
+  ui::handleEvent([this] {
+    Form_Resize();
+    redrawGraphIfResized();
+  });
+}
+
+// The layout only places the controls; a graph drawn for the old size would
+// stand cut off, or small in a larger picture, until the next horse.
+void AA_main::redrawGraphIfResized() {
+  if (!Picture1->isVisible() || ZA_public::graphKind != QStringLiteral("graph")) return;
+  const ui::Picture& picture = Picture1->model();
+  if (QSizeF(picture.ScaleWidth(), picture.ScaleHeight()) == graphDrawnSize_) return;
+  drawGraph();
 }
 
 void AA_main::Form_Resize() {

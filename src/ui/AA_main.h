@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QSizeF>
 #include <array>
 #include <functional>
 #include <memory>
@@ -193,6 +194,8 @@ class AA_main : public QMainWindow {
   void setPrintEnabled(bool on);
   void setMoveButtonsEnabled(int first, int last, bool on);
   void restyleHorseList();
+  // The graph drawn anew when the layout gave its picture another size.
+  void redrawGraphIfResized();
   void fetchQuickDataAndReload();
   // The views the tabs switch to.
   void showBacyuView();
@@ -210,4 +213,6 @@ class AA_main : public QMainWindow {
   std::unique_ptr<MainWindowLink> link_;
   float formWidth_ = 0;
   float formHeight_ = 0;
+  // The size of Picture1, in twips, when the graph was last drawn on it.
+  QSizeF graphDrawnSize_;
 };

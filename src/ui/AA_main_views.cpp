@@ -127,6 +127,9 @@ void AA_main::showGraphView() {
   drawGraph();
   Form_Resize();
   setMoveButtonsEnabled(1, 5, true);
+  // Without its comparison graph the button would only leave the horse
+  // buttons drawing nothing.
+  if (!ui::routines().drawHikakuGraph) setMoveButtonsEnabled(4, 4, false);
   setPrintEnabled(true);
 }
 
@@ -150,7 +153,9 @@ void AA_main::showTekiseiUmaView() {
   ZA_public::viewMode = QStringLiteral("anaSisuuTekiseiUma");
   buildKeepingHorse(ui::routines().setAnaCombo);
   buildKeepingHorse(ui::routines().anaSisuuTekiseiUma);
-  setMoveButtonsEnabled(1, 2, true);
+  // The horse buttons step through the horses of the analysis; without it
+  // its selector names no horse to step from.
+  if (ui::routines().anaSisuuTekiseiUma) setMoveButtonsEnabled(1, 2, true);
 }
 
 void AA_main::showMochiTimeView() {
@@ -179,6 +184,7 @@ void AA_main::showYosouView() {
 
 void AA_main::drawGraph() {
   AD_drawGraph::drawGraph();
+  graphDrawnSize_ = QSizeF(Picture1->model().ScaleWidth(), Picture1->model().ScaleHeight());
   // The horse list may have been given another size.
   applyPlaces();
 }

@@ -1,6 +1,5 @@
 #include "ui/Paint.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -42,12 +41,18 @@ QPen penFor(const DrawItem& item, double twipsPerPenPixel) {
   return pen;
 }
 
+// The ascent, in ems, of the Japanese Windows fonts the drawings were laid
+// out for. The CJK font's own ascent is 0.3 em larger: a text placed by it
+// would sink onto what stands under it (the runner line onto the graph's
+// frame, a course initial onto its marker).
+constexpr double kDesignAscent = 0.86;
+
 void paintText(QPainter& painter, const DrawItem& item) {
   const QFont font = fontFor(item.fontName, item.fontSize, item.bold);
   painter.setFont(font);
   painter.setPen(item.color);
   // The text's top, not its base line, stands at the given point.
-  painter.drawText(QPointF(item.x1, item.y1 + QFontMetricsF(font).ascent()), item.text);
+  painter.drawText(QPointF(item.x1, item.y1 + kDesignAscent * font.pixelSize()), item.text);
 }
 
 void paintItem(QPainter& painter, const DrawItem& item, double twipsPerPenPixel) {

@@ -349,8 +349,7 @@ TEST_F(Prediction, AMissingTrackFileIsReportedFirstAndNotCreated) {
   indexed(1, 1, 20, 70);
   P::calYosou();
   const QString open = QStringLiteral("dataファイルが開けません");
-  const QString outdated = QStringLiteral("最新の馬場情報ファイルをお使い下さい");
-  EXPECT_EQ(host->prompts(), (QStringList{open, outdated, open, outdated}));
+  EXPECT_EQ(host->prompts(), (QStringList{open, open}));
   EXPECT_FALSE(QFile::exists(folder.trackFile()));
   EXPECT_EQ(yosouSisuu(1), 70.0f);
 }

@@ -135,9 +135,9 @@ TEST_F(SpeedIndex, AMissingTrackFileIsReportedAndNotCreated) {
   race.run(1, 1).date(kDay).at(QStringLiteral("05"), 1600, 1).time(96.0f);
   race.run(2, 1).date(kDay).at(QStringLiteral("05"), 1600, 1).time(96.0f);
   AC_anaSisuu::anaSisuuAll();
+  // The failed open is the one message of each runner's step.
   const QString open = QStringLiteral("dataファイルが開けません");
-  const QString failed = QStringLiteral("U_sisuu算出エラー(err-AC01)");
-  EXPECT_EQ(host->prompts(), (QStringList{open, failed, open, failed}));
+  EXPECT_EQ(host->prompts(), (QStringList{open, open}));
   EXPECT_FALSE(QFile::exists(folder.trackFile()));
   EXPECT_EQ(zenSisuu(1, 1), 0.0f);
 }
@@ -151,8 +151,7 @@ TEST_F(SpeedIndex, AFileThatIsNoDatabaseGivesTheSameMessages) {
   anatest::RaceBuilder race(1, 1);
   race.run(1, 1).date(kDay).at(QStringLiteral("05"), 1600, 1).time(96.0f);
   computeHorse1();
-  EXPECT_EQ(host->prompts(),
-            (QStringList{QStringLiteral("dataファイルが開けません"), QStringLiteral("U_sisuu算出エラー(err-AC01)")}));
+  EXPECT_EQ(host->prompts(), QStringList{QStringLiteral("dataファイルが開けません")});
   EXPECT_EQ(zenSisuu(1, 1), 0.0f);
 }
 

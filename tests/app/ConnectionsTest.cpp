@@ -1,11 +1,12 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
 #include "app/ZB_function.h"
 #include "platform/MsgBox.h"
 #include "race/ZA_public.h"
 #include "support/AppFolder.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -66,8 +67,9 @@ TEST_F(Connections, FailedOpensShowTheMessageAndReturnFalse) {
     std::int32_t slot;
     QString path;
   };
-  for (const Case& c : {Case{1, missing}, Case{2, folder.file(QStringLiteral("foreign.mdb"))},
-                        Case{6, folder.file(QStringLiteral("a.mdb"))}, Case{-1, folder.file(QStringLiteral("a.mdb"))}}) {
+  for (const Case& c :
+       {Case{1, missing}, Case{2, folder.file(QStringLiteral("foreign.mdb"))},
+        Case{6, folder.file(QStringLiteral("a.mdb"))}, Case{-1, folder.file(QStringLiteral("a.mdb"))}}) {
     boxes->shown.clear();
     EXPECT_FALSE(ZB_function::openSubConn(c.slot, c.path, QString())) << c.slot;
     ASSERT_EQ(boxes->shown.size(), 1u) << c.slot;
@@ -110,6 +112,24 @@ TEST_F(Connections, NamedConnectionsOpenTheirFiles) {
   ZB_function::openKaisaiConn(folder.file(QStringLiteral("missing.mdb")));
   EXPECT_EQ(boxes->prompts().size(), 2);
   EXPECT_FALSE(ZB_function::cnKaisai.isOpen());
+}
+
+TEST_F(Connections, InsideAReportOnceScopeEachFileThatFailsIsReportedOnce) {
+  const QString missing = folder.file(QStringLiteral("missing.mdb"));
+  const QString other = folder.file(QStringLiteral("other.mdb"));
+  {
+    ZB_function::ReportOpenFailuresOnce once;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(ZB_function::openBabaConn(missing));
+      EXPECT_FALSE(ZB_function::openSubConn(1, missing, QString()));
+    }
+    EXPECT_FALSE(ZB_function::openSubConn(2, other, QString()));
+    EXPECT_TRUE(ZB_function::openSubConn(3, folder.file(QStringLiteral("a.mdb")), QString()));
+  }
+  EXPECT_EQ(boxes->prompts(), (QStringList{kOpenFailed, kOpenFailed}));
+  // Outside the scope every failure is reported again.
+  EXPECT_FALSE(ZB_function::openBabaConn(missing));
+  EXPECT_EQ(boxes->prompts().size(), 3);
 }
 
 TEST_F(Connections, TrackFilePasswordIsASetting) {

@@ -416,6 +416,27 @@ TEST_F(Loader, InMakerModeAnErrorReachesTheCallerAndTheNextLoadStillRuns) {
   EXPECT_EQ(zenDate(2, 2), kDay.addDays(-28));
 }
 
+// Every runner's steps open the track information file; without one the
+// load says so once, not once per runner and step.
+TEST_F(Loader, WithoutATrackFileTheLoadReportsTheFileOnceAndShowsTheRace) {
+  const Race race = card(4);
+  ASSERT_TRUE(QFile::remove(TrackFile::defaultPath()));
+  babaFileFresh = false;
+  window.select(race.key);
+  AA_readData::readData();
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("dataファイルが開けません")});
+  EXPECT_EQ(umaCount, 4);
+  EXPECT_EQ(zenDate(4, 4), kDay.addDays(-56));
+  EXPECT_EQ(zenSisuu(4, 4), 0.0f);
+  EXPECT_EQ(window.calls.mid(window.calls.size() - 2),
+            (QStringList{QStringLiteral("tabMain.enabled"), QStringLiteral("frmNoticeFile")}));
+
+  // The next load reports it again.
+  host->shown.clear();
+  AA_readData::readData();
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("dataファイルが開けません")});
+}
+
 // Today a slot past run 0 must exist for every horse: the prediction reads
 // the previous run of each. Debutants have none stored.
 TEST_F(Loader, DebutantsLoadAnalyseAndPredictWithoutAMessage) {

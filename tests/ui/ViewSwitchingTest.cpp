@@ -14,6 +14,7 @@
 #include "UiFixtures.h"
 #include "race/ZA_public.h"
 #include "ui/GridWidget.h"
+#include "ui/Picture.h"
 #include "ui/PictureWidget.h"
 
 using namespace ZA_public;
@@ -64,6 +65,46 @@ const QStringList kConditions = {"cmbAna0",      "cmbAna1",      "cmbAna2",     
 
 }  // namespace
 
+// A view this edition does not build leaves its buttons greyed: pressed,
+// they would step through nothing (the per-horse analysis names no horse)
+// or switch the graph to one that is never drawn.
+TEST_F(ViewSwitching, ButtonsOfViewsNotBuiltStayDisabled) {
+  AA_main& w = loadedWindow();
+  w.selectTab(QStringLiteral("グラフ表示"));
+  EXPECT_EQ(enabledButtons(w), QStringLiteral("Prev Next Graph Taizyu Print"));
+  w.selectTab(QStringLiteral("適性分析（馬別）"));
+  EXPECT_EQ(enabledButtons(w), QString());
+  EXPECT_TRUE(host->shown.empty());
+}
+
+// The frame of the drawn graph, in twips.
+QRectF graphFrame(const ui::Picture& picture) {
+  for (const ui::DrawItem& item : picture.items())
+    if (item.kind == ui::DrawItem::Kind::Box) return QRectF(QPointF(item.x1, item.y1), QPointF(item.x2, item.y2));
+  return QRectF();
+}
+
+TEST_F(ViewSwitching, AGraphShownIsDrawnAnewForTheSizeItsPictureGets) {
+  AA_main& w = loadedWindow();
+  w.selectTab(QStringLiteral("グラフ表示"));
+  const ui::Picture& picture = w.Picture1->model();
+  for (const QSize& size : {w.size() + QSize(200, 150), w.size() - QSize(100, 120)}) {
+    w.resize(size);
+    QApplication::processEvents();
+    ASSERT_EQ(w.height(), size.height());
+    // Margins 250, 200, 100, 200 around the plot of the new size.
+    EXPECT_EQ(graphFrame(picture), QRectF(250, 200, picture.ScaleWidth() - 350, picture.ScaleHeight() - 400));
+  }
+
+  // Another view keeps the graph as it was last drawn.
+  w.selectTab(QStringLiteral("馬柱（印刷イメージ）"));
+  const QRectF frame = graphFrame(picture);
+  w.resize(w.size() + QSize(0, 100));
+  QApplication::processEvents();
+  EXPECT_EQ(graphFrame(picture), frame);
+  EXPECT_TRUE(host->shown.empty());
+}
+
 TEST_F(ViewSwitching, ARaceLoadedBeforeAnyTabShowsThePastPerformanceTable) {
   AA_main& w = loadedWindow();
   EXPECT_TRUE(viewMode.isEmpty());
@@ -86,6 +127,7 @@ TEST_F(ViewSwitching, EachTabShowsItsControlsEnablesItsButtonsAndBuildsItsView) 
   r.anaMochiTime = record("anaMochiTime");
   r.drawTaisen = record("drawTaisen");
   r.writeGridTekiseiYosou = record("writeGridTekiseiYosou");
+  r.drawHikakuGraph = [](int) {};
   AA_main& w = loadedWindow();
 
   const struct {

@@ -7,6 +7,8 @@
 
 #include "DemoImport.h"
 #include "app/ZB_function.h"
+#include "app/basMain.h"
+#include "app/clsApp.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -27,5 +29,8 @@ int main(int argc, char** argv) {
   if (r.seconds > 0) out << " (" << qRound64(r.records / r.seconds) << " records/s)";
   out << '\n';
   for (const QString& line : r.failedRecords + r.errors) err << line.left(200) << '\n';
+  // The services object writes its last trace line while the application
+  // object still stands: after it, the time of day has no date text.
+  basMain::theAppObject.reset();
   return r.outcome.ok() && r.failedRecords.isEmpty() && r.errors.isEmpty() ? 0 : 1;
 }
