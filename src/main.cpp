@@ -6,6 +6,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   basMain::setApplicationFont();
+  basMain::setJapaneseDialogs();
   update::registerRuns();
   if (!basMain::Main()) return basMain::endStatus();
   const int rc = QApplication::exec();

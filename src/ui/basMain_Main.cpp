@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLockFile>
 #include <QSysInfo>
+#include <QTranslator>
 #include <cerrno>
 #include <memory>
 
@@ -98,6 +101,16 @@ InstanceLock takeInstanceLock(const QString& folder) {
 }
 
 void setApplicationFont() { QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9)); }
+
+bool setJapaneseDialogs() {
+  // Qt's own dialogs (the folder choice, the buttons of its file dialogs)
+  // speak Japanese like the rest of the program.
+  static QTranslator translator;
+  if (!translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return false;
+  return QCoreApplication::installTranslator(&translator);
+}
 
 bool Main() {
   jvLinkSid = QStringLiteral("QX517204/QY093716/Murasvek/Ver.2.20");

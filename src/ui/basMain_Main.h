@@ -28,6 +28,9 @@ int endStatus();
 
 // Japanese glyphs everywhere: the CJK font is set explicitly.
 void setApplicationFont();
+// Loads Qt's Japanese texts for its standard dialogs; false when they are not
+// installed (the dialogs then stay in English).
+bool setJapaneseDialogs();
 
 // Releases the application objects and the instance lock at the end of the run.
 void shutdown();

@@ -195,3 +195,9 @@ TEST(SingleInstance, AFolderWithoutRoomForTheLockEndsTheStartWithAMessage) {
   }
   QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
+
+TEST(JapaneseDialogs, QtsOwnDialogTextsAreJapanese) {
+  ASSERT_TRUE(basMain::setJapaneseDialogs());
+  // The buttons of Qt's file and folder dialogs.
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+}
