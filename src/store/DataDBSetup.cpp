@@ -9,6 +9,7 @@
 #include "app/basMain.h"
 #include "app/clsApp.h"
 #include "platform/Db.h"
+#include "platform/ErrorTrap.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
 #include "store/Layout.h"
@@ -119,7 +120,8 @@ bool keepAside(const QString& entry, QStringList& keptAside) {
     return false;
   }
   if (QFileInfo::exists(journalPath(path))) QFile::rename(journalPath(path), journalPath(aside));
-  theApp().Log(path + QStringLiteral(" はデータベースではないため ") + aside + QStringLiteral(" に移しました。"));
+  theApp().Log(path + QStringLiteral(" にテーブル ") + tableOfEntry(entry) + QStringLiteral(" が入っていないため ") +
+               aside + QStringLiteral(" に移しました。"));
   keptAside << QStringLiteral("dataDB/") + QFileInfo(aside).fileName();
   return true;
 }
@@ -134,9 +136,10 @@ bool clearTableNames(const Survey& survey, QStringList& keptAside) {
   return ok;
 }
 
+// The old data.mdb has gone already (see createDataDB).
 bool createWholeStore() {
   resetLastTime();
-  if (!removeDatabaseFile(linkDatabasePath()) || !makeDataDBFolder()) return false;
+  if (!makeDataDBFolder()) return false;
   clsCreateMDB maker;
   return maker.createMDB();
 }
@@ -281,6 +284,13 @@ bool createDataDB() {
   if (survey.notPresent.isEmpty()) return relinkQuietly();
 
   const bool whole = survey.notPresent.size() == creationList().size();
+  // A link database left from an older store goes first; when it cannot,
+  // nothing is made and the download time stays, so that the next start
+  // tries again.
+  if (whole && !removeDatabaseFile(linkDatabasePath())) {
+    errtrap::reportTrapped(QStringLiteral("Error-AA_main-4"));
+    return false;
+  }
   const bool ok = whole ? createWholeStore() : completeStore(survey.notPresent);
   if (!ok) {
     reportFailure(whole ? QStringLiteral("データベースを作成できませんでした。")

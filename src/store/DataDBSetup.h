@@ -23,7 +23,8 @@ TableFileState tableFileState(const QString& entry);
 // Start-up. Work files of a creation that was cut short are removed first.
 // A table file that does not hold its table counts as missing: an empty one
 // is deleted, a damaged one kept aside under "<name>.damaged". With no table
-// file at all, makes the whole store (a stale data.mdb is deleted first).
+// file at all, makes the whole store (a stale data.mdb is deleted first;
+// when it cannot be, "Error-AA_main-4" is shown and nothing is made).
 // With some missing, makes only those, empty, rebuilds data.mdb and tells the
 // user which tables are new and that the next update fetches everything
 // again. A table file that holds its table is never touched. With every table

@@ -134,6 +134,12 @@ TEST_F(DataDBSetup, TableFilesWithoutTheirTableCountAsMissing) {
     EXPECT_EQ(QFile::exists(folder.file(aside)), c.keptAside);
     if (c.keptAside) {
       EXPECT_EQ(folder.read(aside), damagedBytes[c.entry]);
+      // The trace says why, also of a database that holds other tables.
+      const QString entry = QString::fromLatin1(c.entry);
+      EXPECT_TRUE(QString::fromUtf8(folder.read(QStringLiteral("trace.log")))
+                      .contains(store::tableFilePath(entry) + QStringLiteral(" にテーブル ") + entry +
+                                QStringLiteral(" が入っていないため ") + folder.file(aside) +
+                                QStringLiteral(" に移しました。")));
     }
   }
   EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
@@ -239,12 +245,37 @@ TEST_F(DataDBSetup, OnlyTheLinkDatabaseMissingIsRebuiltQuietly) {
 }
 
 TEST_F(DataDBSetup, StoreThatCannotBeMadeIsReportedAndNotReady) {
-  folder.write(QStringLiteral("dataDB"), QByteArray("a file where the folder belongs"));
-  EXPECT_FALSE(store::createDataDB());
-  ASSERT_EQ(host->shown.size(), 1u);
-  EXPECT_TRUE(host->shown[0].prompt.contains(QStringLiteral("trace.log")));
-  EXPECT_FALSE(errorLines().isEmpty());
-  EXPECT_EQ(iniLastTime(), QStringLiteral("20030401000000"));  // nothing stored: download from the start
+  const struct {
+    const char* what;
+    const char* blocked;  // a folder or a file where the other belongs
+    bool asFolder;
+    const char* told;
+    const char* lastTime;
+  } cases[] = {
+      // Nothing stored: the download starts from the beginning.
+      {"dataDB is a file", "dataDB", false, "trace.log", "20030401000000"},
+      // The old link database must go before anything is made; nothing is.
+      {"data.mdb cannot be deleted", "data.mdb", true, "Error-AA_main-4", "20240601120000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString blocked = folder.file(QString::fromLatin1(c.blocked));
+    if (c.asFolder)
+      ASSERT_TRUE(QDir().mkpath(blocked));
+    else
+      folder.write(QString::fromLatin1(c.blocked), QByteArray("in the way"));
+    setLastTime(QStringLiteral("20240601120000"));
+    host->shown.clear();
+    const qsizetype errorsBefore = errorLines().size();
+
+    EXPECT_FALSE(store::createDataDB());
+    ASSERT_EQ(host->shown.size(), 1u);
+    EXPECT_TRUE(host->shown[0].prompt.contains(QString::fromLatin1(c.told))) << host->shown[0].prompt.toStdString();
+    EXPECT_GT(errorLines().size(), errorsBefore);
+    EXPECT_EQ(iniLastTime(), QString::fromLatin1(c.lastTime));
+    EXPECT_EQ(store::missingTableFiles(), store::creationList());
+    ASSERT_TRUE(c.asFolder ? QDir(blocked).removeRecursively() : QFile::remove(blocked));
+  }
 }
 
 TEST_F(DataDBSetup, ReinitialisationEmptiesEverythingAndResetsTheDownloadTime) {
