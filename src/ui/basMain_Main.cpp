@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
@@ -34,7 +35,16 @@ const QString& lockFileName() {
   return name;
 }
 
-bool processAlive(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+// The process that wrote the lock still runs this program. Its number alone
+// does not tell: once a process has ended, the system gives its number to
+// the next one, so where the program file of the process can be seen it must
+// bear the program's name (a rebuilt one reads "<name> (deleted)").
+bool instanceRunning(qint64 pid, const QString& program) {
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+  QString running = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName();
+  running.remove(QStringLiteral(" (deleted)"));
+  return running.isEmpty() || program.isEmpty() || running == program;
+}
 
 InstanceLock refuse(const QString& why) {
   msgbox::MsgBox(why, msgbox::vbCritical);
@@ -60,7 +70,7 @@ InstanceLock heldLock(const QLockFile& lock, const QString& path, const QString&
             .arg(path, host)
             .arg(pid));
   }
-  if (processAlive(pid)) return InstanceLock::HeldByRunningInstance;
+  if (instanceRunning(pid, app)) return InstanceLock::HeldByRunningInstance;
   // Left by a run that has ended, yet it could not be removed.
   return refuse(
       QStringLiteral("前回の Veltrano が残したロックファイル %1 を削除できないため、起動できません。\nフォルダ "

@@ -2,16 +2,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
+#include <memory>
 
+#include "app/basMain.h"
+#include "app/clsApp.h"
 #include "platform/MsgBox.h"
+#include "support/AppFolder.h"
 #include "ui/basMain_Main.h"
 
 namespace {
@@ -128,6 +135,19 @@ TEST(SingleInstance, OnlyARunningInstanceEndsAStartSilently) {
   const QString folder = dir.path() + QLatin1Char('/');
   const QString lockFile = folder + QStringLiteral("Veltrano.lock");
   std::unique_ptr<QLockFile> running;
+  // While another start clears a stale lock it holds this second lock; a
+  // start that cannot have it cannot remove the stale one either, as in a
+  // folder it may not write to.
+  std::unique_ptr<QLockFile> clearing;
+  const auto cannotBeRemoved = [&](qint64 pid) {
+    return [&, pid] {
+      writeFile(lockFile, lockOf(pid, thisHost));
+      clearing = std::make_unique<QLockFile>(lockFile + QStringLiteral(".rmlock"));
+      ASSERT_TRUE(clearing->tryLock(0));
+    };
+  };
+  // This test program runs under another name than the program's.
+  const qint64 anotherProgram = QCoreApplication::applicationPid();
   const struct {
     const char* what;
     std::function<void()> prepare;
@@ -145,6 +165,18 @@ TEST(SingleInstance, OnlyARunningInstanceEndsAStartSilently) {
        [&] { writeFile(lockFile, lockOf(kNoSuchProcess, thisHost)); },
        InstanceLock::Taken,
        {}},
+      {"left by this computer under a number that another program now runs",
+       [&] { writeFile(lockFile, lockOf(anotherProgram, thisHost)); },
+       InstanceLock::Taken,
+       {}},
+      {"left by a process that has ended, and it cannot be removed",
+       cannotBeRemoved(kNoSuchProcess),
+       InstanceLock::Failed,
+       {lockFile, QStringLiteral("削除できない")}},
+      {"left under a number that another program now runs, and it cannot be removed",
+       cannotBeRemoved(anotherProgram),
+       InstanceLock::Failed,
+       {lockFile, QStringLiteral("削除できない")}},
       {"left under another computer's name",
        [&] { writeFile(lockFile, lockOf(4242, QStringLiteral("racing-pc"))); },
        InstanceLock::Failed,
@@ -171,6 +203,7 @@ TEST(SingleInstance, OnlyARunningInstanceEndsAStartSilently) {
     }
     basMain::shutdown();
     running.reset();
+    clearing.reset();
     QFile::remove(lockFile);
   }
 }
@@ -194,6 +227,54 @@ TEST(SingleInstance, AFolderWithoutRoomForTheLockEndsTheStartWithAMessage) {
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
   }
   QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(SingleInstance, OnlyARunningInstanceEndsTheProgramWithStatusZero) {
+  TempAppFolder folder;
+  const QString lockFile = folder.file(QStringLiteral("Veltrano.lock"));
+  std::unique_ptr<QLockFile> running;
+  // The start-up shows its boxes on screen: answer each as it comes up.
+  QStringList shown;
+  QTimer answer;
+  answer.setInterval(0);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    shown << box->text();
+    box->buttons().first()->click();
+  });
+  answer.start();
+  const auto anotherComputer = [&] { writeFile(lockFile, lockOf(4242, QStringLiteral("racing-pc"))); };
+  const struct {
+    const char* what;
+    std::function<void()> prepare;
+    int status;
+    bool told;
+  } cases[] = {
+      {"a lock of another computer", anotherComputer, 1, true},
+      {"a running instance",
+       [&] {
+         running = std::make_unique<QLockFile>(lockFile);
+         ASSERT_TRUE(running->tryLock(0));
+       },
+       0, false},
+      {"a lock of another computer again", anotherComputer, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    shown.clear();
+    EXPECT_FALSE(basMain::Main());
+    EXPECT_EQ(basMain::endStatus(), c.status);
+    ASSERT_EQ(shown.size(), c.told ? 1 : 0);
+    if (c.told) {
+      EXPECT_TRUE(shown[0].contains(lockFile)) << shown[0].toStdString();
+    }
+    EXPECT_EQ(basMain::theAppObject, nullptr);  // nothing was started
+    basMain::shutdown();
+    running.reset();
+    QFile::remove(lockFile);
+  }
 }
 
 TEST(JapaneseDialogs, QtsOwnDialogTextsAreJapanese) {
