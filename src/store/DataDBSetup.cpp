@@ -63,10 +63,13 @@ bool makeDataDBFolder() {
   return false;
 }
 
-// Work files of a creation that a crash cut short: never a finished file.
+// Work files of a creation or a compaction that a crash cut short: never a
+// finished file (a compaction keeps its source until one rename replaces it).
 void removeWorkFiles() {
   removeDatabaseFile(workPath(linkDatabasePath()));
   for (const QString& entry : creationList()) removeDatabaseFile(workPath(tableFilePath(entry)));
+  for (const QString& name : QDir(dataDBFolder()).entryList(QDir::Files))
+    if (isCompactionWorkFile(name)) removeFile(dataDBFolder() + name);
 }
 
 bool startsLikeADatabase(const QString& path, bool& readable) {

@@ -45,6 +45,12 @@ QString workPath(const QString& path) { return path + QStringLiteral(".new"); }
 
 QString journalPath(const QString& path) { return path + QStringLiteral("-journal"); }
 
+QString compactionWorkPath(const QString& tag, const QString& file) {
+  return dataDBFolder() + QStringLiteral("Optimizing") + tag + file;
+}
+
+bool isCompactionWorkFile(const QString& fileName) { return fileName.startsWith(QStringLiteral("Optimizing")); }
+
 int oddsFileNumber(const QString& jyoCD) {
   // Only the ten central racecourses have a file of their own. A text
   // comparison ("01" <= code <= "10") would also let "0A" or "1" through.

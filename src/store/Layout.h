@@ -28,6 +28,11 @@ QString linkTarget(const QString& entry);
 QString workPath(const QString& path);
 // SQLite's rollback journal beside a database file ("subRACE.mdb-journal").
 QString journalPath(const QString& path);
+// The name a rebuild of a grown table file copies into before it replaces
+// the file ("Optimizing" + a tag + "subRACE.mdb", in dataDB). Such a file
+// is never needed after the run that made it.
+QString compactionWorkPath(const QString& tag, const QString& file);
+bool isCompactionWorkFile(const QString& fileName);
 
 // The file (0..9) that holds the exacta and trio odds of a racecourse: the
 // code "01".."10" less one; any other code goes to file 0.

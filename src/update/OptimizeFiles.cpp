@@ -95,7 +95,7 @@ void FileCompaction::optimizeIfLarge(const QString& kind) {
 
 void FileCompaction::rebuild(const QString& file) {
   const QString source = store::dataDBFolder() + file;
-  const QString work = store::dataDBFolder() + QStringLiteral("Optimizing") + vb::Str(host_.timer()) + file;
+  const QString work = store::compactionWorkPath(vb::Str(host_.timer()), file);
   host_.status(QStringLiteral("最適化中:") + source);
   host_.log(QStringLiteral("最適化：") + source);
   QString table;

@@ -55,6 +55,22 @@ TEST_F(DataDBSetup, CompleteStoreIsLeftAsItIs) {
   EXPECT_TRUE(host->shown.empty());
 }
 
+TEST_F(DataDBSetup, WorkFilesOfAKilledCompactionGoAndTheirSourceStays) {
+  makeStore();
+  addRaceRow();
+  const QByteArray raceFile = folder.read(QStringLiteral("dataDB/subRACE.mdb"));
+  // A download killed while it rebuilt a grown file leaves its copy behind.
+  const QString work = store::compactionWorkPath(QStringLiteral(" 36000.5"), QStringLiteral("subRACE.mdb"));
+  folder.write(QStringLiteral("dataDB/") + QFileInfo(work).fileName(), raceFile);
+  folder.write(QStringLiteral("dataDB/") + QFileInfo(store::journalPath(work)).fileName(), QByteArray("x"));
+  EXPECT_TRUE(store::createDataDB());
+  EXPECT_FALSE(QFile::exists(work));
+  EXPECT_FALSE(QFile::exists(store::journalPath(work)));
+  EXPECT_EQ(folder.read(QStringLiteral("dataDB/subRACE.mdb")), raceFile);
+  EXPECT_EQ(raceRowsThroughLinks(), 1);
+  EXPECT_TRUE(host->shown.empty());
+}
+
 TEST_F(DataDBSetup, MissingTableFilesAreMadeAloneAndTheUserIsTold) {
   makeStore();
   addRaceRow();
