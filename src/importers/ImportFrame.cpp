@@ -1,9 +1,12 @@
 #include "importers/ImportFrame.h"
 
+#include <QStringEncoder>
 #include <algorithm>
+#include <cstring>
 
 #include "app/basMain.h"
 #include "app/clsApp.h"
+#include "platform/Cp932.h"
 #include "store/Layout.h"
 
 namespace importers {
@@ -77,6 +80,86 @@ const std::vector<KeyPart>& raceKeyCuts() {
 
 // --- Rows ------------------------------------------------------------------------
 
+namespace {
+
+// The bytes of a piece as the cutter takes them: bytes outside the record are
+// not taken.
+QByteArrayView pieceOf(QByteArrayView record, const Cut& cut) {
+  const qint64 first = std::max<qint64>(cut.pos, 1);
+  const qint64 last = std::min<qint64>(static_cast<qint64>(cut.pos) + cut.width - 1, record.size());
+  if (last < first) return record.first(0);
+  return record.sliced(static_cast<qsizetype>(first - 1), static_cast<qsizetype>(last - first + 1));
+}
+
+bool isAscii(QByteArrayView bytes) {
+  const char* p = bytes.data();
+  qsizetype n = bytes.size();
+  quint64 seen = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    quint64 word;
+    std::memcpy(&word, p, 8);
+    seen |= word;
+  }
+  for (; n > 0; ++p, --n) seen |= static_cast<unsigned char>(*p);
+  return (seen & 0x8080808080808080ULL) == 0;
+}
+
+// Copies into the buffer, which keeps its allocation from record to record.
+void assignBytes(QByteArray& buffer, QByteArrayView bytes) {
+  buffer.resize(bytes.size());
+  if (!bytes.isEmpty()) std::memcpy(buffer.data(), bytes.data(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
+void Row::setUtf8(int column, QByteArrayView utf8) {
+  const auto c = static_cast<std::size_t>(column);
+  assignBytes(utf8_[c], utf8);
+  set_[c] = true;
+  inUtf8_[c] = true;
+}
+
+void Row::setEncoded(int column, QStringView text) {
+  const auto c = static_cast<std::size_t>(column);
+  QByteArray& buffer = utf8_[c];
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+  buffer.resize(encoder.requiredSpace(text.size()));
+  buffer.resize(encoder.appendToBuffer(buffer.data(), text) - buffer.constData());
+  set_[c] = true;
+  inUtf8_[c] = true;
+}
+
+void Row::append(int column, const QString& value) {
+  const auto c = static_cast<std::size_t>(column);
+  if (inUtf8_[c])
+    utf8_[c] += value.toUtf8();
+  else
+    values_[c] += value;
+}
+
+void Row::appendUtf8(int column, QByteArrayView utf8) {
+  const auto c = static_cast<std::size_t>(column);
+  if (inUtf8_[c])
+    utf8_[c].append(utf8);
+  else
+    values_[c] += QString::fromUtf8(utf8);
+}
+
+QString Row::value(int column) const {
+  const auto c = static_cast<std::size_t>(column);
+  return inUtf8_[c] ? QString::fromUtf8(utf8_[c]) : values_[c];
+}
+
+void Row::bind(db::Statement& stmt, int index, int column) const {
+  const auto c = static_cast<std::size_t>(column);
+  if (!set_[c])
+    stmt.bindNull(index);
+  else if (inUtf8_[c])
+    stmt.bindUtf8(index, utf8_[c]);
+  else
+    stmt.bindText(index, values_[c]);
+}
+
 ColumnMap::ColumnMap(const jvdata::Layout& layout, const store::TableSchema& table, Rename rename) {
   targets_.reserve(layout.columns.size());
   entryTargets_.resize(layout.entries.size());
@@ -87,6 +170,44 @@ ColumnMap::ColumnMap(const jvdata::Layout& layout, const store::TableSchema& tab
     // The fields of a column follow each other in the layout.
     for (std::size_t i = 0; i < c.entries.size(); ++i)
       entryTargets_[static_cast<std::size_t>(c.entries[i])] = EntryTarget{target, i > 0};
+  }
+  // The pieces of every field, in the order of the fields: the leaves of a
+  // joined part follow each other as well.
+  std::vector<std::vector<Cut>> cutsOfEntry(layout.entries.size());
+  for (const jvdata::Leaf& leaf : layout.leaves)
+    if (entryTargets_[static_cast<std::size_t>(leaf.entry)].column >= 0)
+      cutsOfEntry[static_cast<std::size_t>(leaf.entry)].push_back(Cut{leaf.pos, leaf.width});
+  for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+    if (targets_[i] < 0) continue;
+    PieceTarget piece{targets_[i], static_cast<int>(pieces_.size()), 0};
+    for (int e : layout.columns[i].entries) {
+      const std::vector<Cut>& cuts = cutsOfEntry[static_cast<std::size_t>(e)];
+      pieces_.insert(pieces_.end(), cuts.begin(), cuts.end());
+    }
+    piece.count = static_cast<int>(pieces_.size()) - piece.first;
+    pieceTargets_.push_back(piece);
+  }
+}
+
+void ColumnMap::putBytes(QByteArrayView record, Row& row) const {
+  for (const PieceTarget& target : pieceTargets_) {
+    const Cut* first = pieces_.data() + target.first;
+    const Cut* end = first + target.count;
+    if (target.count == 1) {  // most columns are one field
+      const QByteArrayView bytes = pieceOf(record, *first);
+      if (isAscii(bytes)) {
+        row.setUtf8(target.column, bytes);
+        continue;
+      }
+    } else if (std::all_of(first, end, [&](const Cut& cut) { return isAscii(pieceOf(record, cut)); })) {
+      row.setUtf8(target.column, {});
+      for (const Cut* cut = first; cut != end; ++cut) row.appendUtf8(target.column, pieceOf(record, *cut));
+      continue;
+    }
+    // Each piece on its own, as the cutter decodes the fields of a column.
+    QString text;
+    for (const Cut* cut = first; cut != end; ++cut) text += cp932::decode(pieceOf(record, *cut));
+    row.setEncoded(target.column, text);
   }
 }
 
@@ -160,6 +281,7 @@ void TableWriter::release() {
   findOr_.clear();
   updates_.clear();
   deletes_.clear();
+  upserts_.clear();
   conn_ = nullptr;
 }
 
@@ -168,14 +290,13 @@ void TableWriter::requirePrepared() const {
     throw db::DbError(db::kErrProvider, QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
+void TableWriter::bindRow(db::Statement& stmt, const Row& row) {
+  for (int c = 0; c < row.size(); ++c) row.bind(stmt, c + 1, c);
+}
+
 void TableWriter::bindSet(db::Statement& stmt, int& index, const Row& row, const std::vector<bool>& columns) {
-  for (int c = 0; c < row.size(); ++c) {
-    if (!columns[static_cast<std::size_t>(c)]) continue;
-    if (row.isSet(c))
-      stmt.bindText(index++, row.value(c));
-    else
-      stmt.bindNull(index++);
-  }
+  for (int c = 0; c < row.size(); ++c)
+    if (columns[static_cast<std::size_t>(c)]) row.bind(stmt, index++, c);
 }
 
 void TableWriter::run(db::Statement& stmt) {
@@ -187,9 +308,7 @@ void TableWriter::run(db::Statement& stmt) {
 void TableWriter::insert(const Row& row) {
   requirePrepared();
   insert_.reset();
-  int index = 1;
-  all_.assign(static_cast<std::size_t>(row.size()), true);
-  bindSet(insert_, index, row, all_);
+  bindRow(insert_, row);
   run(insert_);
 }
 
@@ -275,6 +394,69 @@ void TableWriter::update(qint64 rowid, const Row& row, bool withKey) {
   run(stmt);
 }
 
+db::Statement& TableWriter::upsertStatement(const std::vector<bool>& columns, int part, bool newerWins) {
+  // A record kind sets the same columns every time: the last statement used
+  // comes first.
+  for (Upsert& u : upserts_) {
+    if (u.part != part || u.newerWins != newerWins || u.columns != columns) continue;
+    if (&u != &upserts_.front()) std::swap(u, upserts_.front());
+    return upserts_.front().stmt;
+  }
+  // Values ?1..?n in table order, the fallback ?n+1. When the fallback row is
+  // stored, the key part turns NULL, which the key refuses: OR IGNORE then
+  // skips the row. A stored key takes the update instead of the insert.
+  const int n = static_cast<int>(schema_->columns.size());
+  const int keyPart = key_[static_cast<std::size_t>(part)];
+  QStringList names;
+  QStringList values;
+  for (int c = 0; c < n; ++c) {
+    names << db::quoteIdent(schema_->columns[static_cast<std::size_t>(c)].name);
+    values << QStringLiteral("?%1").arg(c + 1);
+  }
+  QStringList probe;
+  QStringList keyNames;
+  for (std::size_t j = 0; j < key_.size(); ++j) {
+    const QString& name = names[key_[j]];
+    keyNames << name;
+    probe << name + QStringLiteral(" = ?%1").arg(static_cast<int>(j) == part ? n + 1 : key_[j] + 1);
+  }
+  values[keyPart] = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE %2) THEN NULL ELSE ?%3 END")
+                        .arg(qualified_, probe.join(QStringLiteral(" AND ")))
+                        .arg(keyPart + 1);
+  QStringList assignments;
+  for (int c = 0; c < n; ++c)
+    if (columns[static_cast<std::size_t>(c)]) assignments << names[c] + QStringLiteral(" = excluded.") + names[c];
+  QString onConflict = QStringLiteral("DO NOTHING");
+  if (!assignments.isEmpty()) {
+    onConflict = QStringLiteral("DO UPDATE SET ") + assignments.join(QLatin1Char(','));
+    // storedIsNewer, in SQL.
+    if (newerWins && makeDate_ >= 0)
+      onConflict += QStringLiteral(" WHERE NOT (stored.%1 IS NOT NULL AND stored.%1 > coalesce(excluded.%1, ''))")
+                        .arg(names[makeDate_]);
+  }
+  db::Statement stmt = conn_->prepare(QStringLiteral("INSERT OR IGNORE INTO %1 AS stored (%2) VALUES (%3) "
+                                                     "ON CONFLICT (%4) %5")
+                                          .arg(qualified_, names.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
+                                               keyNames.join(QLatin1Char(',')), onConflict));
+  upserts_.push_back(Upsert{columns, part, newerWins, std::move(stmt)});
+  if (upserts_.size() > 1) std::swap(upserts_.back(), upserts_.front());
+  return upserts_.front().stmt;
+}
+
+bool TableWriter::writeUnlessFallback(const Row& row, int part, const QString& fallback, bool newerWins) {
+  requirePrepared();
+  mask_ = row.setMask();
+  for (int c : key_) mask_[static_cast<std::size_t>(c)] = false;
+  db::Statement& stmt = upsertStatement(mask_, part, newerWins);
+  stmt.reset();
+  bindRow(stmt, row);
+  stmt.bindText(row.size() + 1, fallback);
+  // A row inserted or updated is a change; a row skipped is none.
+  const quint64 before = conn_->changeStamp();
+  run(stmt);
+  return conn_->changeStamp() != before;
+}
+
 db::Statement& TableWriter::deleteStatement(const QStringList& columns) {
   auto it = deletes_.find(columns);
   if (it != deletes_.end()) return it->second;
@@ -311,8 +493,10 @@ void ImportConnection::open() {
   try {
     conn_.open(store::tableFilePath(entries_.front()));
     // A record's savepoint keeps the first state of every page it changes
-    // that the batch changed before: in memory, not in a temporary file.
-    conn_.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    // that the batch changed before. SQLite keeps up to 64 KiB of that in one
+    // block of memory, enough for a record's few pages, and only a larger one
+    // goes on in a temporary file; with temp_store=MEMORY it would take a
+    // small block for every kilobyte and free them all at every record.
     for (qsizetype i = 1; i < entries_.size(); ++i)
       conn_.attach(store::tableFilePath(entries_.at(i)), schemaOf(entries_.at(i)));
     for (TableWriter* w : writers_) w->prepare(conn_, schemaOf(w->entry_));

@@ -100,31 +100,49 @@ JV_RECORD_KINDS(VT_FILL_RECORD)
 
 // The values of one row, in the column order of its table. A column that was
 // not set is NULL in an inserted row and keeps its stored value on update.
+// A value is held as it was given: text, or bytes already in UTF-8 (cut
+// straight from a record), which go to the database as they stand.
 class Row {
  public:
   Row() = default;
-  explicit Row(int columns) : values_(static_cast<std::size_t>(columns)), set_(static_cast<std::size_t>(columns)) {}
+  explicit Row(int columns)
+      : values_(static_cast<std::size_t>(columns)),
+        utf8_(static_cast<std::size_t>(columns)),
+        set_(static_cast<std::size_t>(columns)),
+        inUtf8_(static_cast<std::size_t>(columns)) {}
 
   // Unsets every column and lets go of the texts, so that the structure they
-  // came from can be refilled in place.
+  // came from can be refilled in place; the UTF-8 buffers stay for the next
+  // record.
   void clear() {
     std::fill(set_.begin(), set_.end(), false);
+    std::fill(inUtf8_.begin(), inUtf8_.end(), false);
     for (QString& v : values_) v = QString();
   }
   void set(int column, const QString& value) {
     values_[static_cast<std::size_t>(column)] = value;
     set_[static_cast<std::size_t>(column)] = true;
+    inUtf8_[static_cast<std::size_t>(column)] = false;
   }
+  // The bytes are copied.
+  void setUtf8(int column, QByteArrayView utf8);
+  // The text is held in UTF-8 at once.
+  void setEncoded(int column, QStringView text);
   // Adds to a column set before (a column made of several fields).
-  void append(int column, const QString& value) { values_[static_cast<std::size_t>(column)] += value; }
+  void append(int column, const QString& value);
+  void appendUtf8(int column, QByteArrayView utf8);
   bool isSet(int column) const { return set_[static_cast<std::size_t>(column)]; }
-  const QString& value(int column) const { return values_[static_cast<std::size_t>(column)]; }
+  QString value(int column) const;
   int size() const { return static_cast<int>(values_.size()); }
   const std::vector<bool>& setMask() const { return set_; }
+  // Binds the column's value, set or not, to a parameter.
+  void bind(db::Statement& stmt, int index, int column) const;
 
  private:
   std::vector<QString> values_;
+  std::vector<QByteArray> utf8_;
   std::vector<bool> set_;
+  std::vector<bool> inUtf8_;  // the value is in utf8_
 };
 
 // Where the columns of a record structure (or of a group item) stand in a
@@ -151,12 +169,11 @@ class ColumnMap {
         row.set(target.column, value);
     });
   }
-  // The same from the structure's column values, in the order of its layout's
-  // columns (columnValuesOf), for a record put into several rows.
-  void put(const QStringList& columnValues, Row& row) const {
-    for (std::size_t i = 0; i < targets_.size(); ++i)
-      if (targets_[i] >= 0) row.set(targets_[i], columnValues[static_cast<qsizetype>(i)]);
-  }
+  // The same straight from the bytes of a record of the layout, without a
+  // structure in between: each piece is cut and decoded as the cutter does
+  // it, and a column of plain ASCII goes over as its bytes, which CP932 and
+  // UTF-8 write alike.
+  void putBytes(QByteArrayView record, Row& row) const;
   // Table columns that no column of the structure reaches.
   QStringList unreached(const store::TableSchema& table) const;
 
@@ -167,15 +184,17 @@ class ColumnMap {
     int column = -1;
     bool joined = false;
   };
+  // A table column and its pieces of the record, pieces_[first, first + count).
+  struct PieceTarget {
+    int column = -1;
+    int first = 0;
+    int count = 0;
+  };
   std::vector<int> targets_;               // per structure column: the table column, -1 none
   std::vector<EntryTarget> entryTargets_;  // per field of the layout
+  std::vector<PieceTarget> pieceTargets_;  // per structure column that the table has
+  std::vector<Cut> pieces_;
 };
-
-// The values of the structure's own columns, in the order of its layout.
-template <class Rec>
-QStringList columnValuesOf(const Rec& rec) {
-  return jvdata::columnValues(jvdata::layoutOf<Rec>(), jvdata::entryValues(rec));
-}
 
 // --- Tables and connections ------------------------------------------------------
 
@@ -189,7 +208,8 @@ struct StoredRow {
 };
 
 // Newer wins: a stored row is kept only when its MakeDate is greater than the
-// record's, compared as text; a stored NULL counts as not greater.
+// record's, compared as text; a stored NULL counts as not greater. The
+// writer's single statement says the same in SQL (writeUnlessFallback).
 inline bool storedIsNewer(const StoredRow& stored, const QString& makeDate) {
   return !stored.makeDateNull && stored.makeDate > makeDate;
 }
@@ -224,6 +244,15 @@ class TableWriter {
   // Writes the set columns of the row into the stored row; key columns only
   // when `withKey` (a provisional runner row takes its horse number).
   void update(qint64 rowid, const Row& row, bool withKey = false);
+  // What findOr and then insert or update do in the common case, in one
+  // statement: unless the row of the key with key part `part` taken as
+  // `fallback` is stored, the row is inserted when its key is free, else its
+  // set non-key columns are written over the stored row of its key (whose key
+  // columns hold the same values already); with `newerWins` only when the
+  // stored row is not newer (storedIsNewer). False when nothing was written:
+  // the fallback row is stored or the stored row is newer, and the caller
+  // decides with findOr.
+  bool writeUnlessFallback(const Row& row, int part, const QString& fallback, bool newerWins);
   // Deletes the rows whose `columns` equal `values`; the number deleted.
   qint64 remove(const QStringList& columns, const QStringList& values);
   qint64 removeKey(const QStringList& key) { return remove(schema_->keyColumnNames(), key); }
@@ -237,7 +266,9 @@ class TableWriter {
   void release();
   void requirePrepared() const;
   db::Statement& updateStatement(const std::vector<bool>& columns);
+  db::Statement& upsertStatement(const std::vector<bool>& columns, int part, bool newerWins);
   db::Statement& deleteStatement(const QStringList& columns);
+  static void bindRow(db::Statement& stmt, const Row& row);  // every column, from ?1
   static void bindSet(db::Statement& stmt, int& index, const Row& row, const std::vector<bool>& columns);
   static void run(db::Statement& stmt);
   std::optional<StoredRow> fetch(db::Statement& stmt);
@@ -255,8 +286,14 @@ class TableWriter {
   std::map<int, db::Statement> findOr_;
   std::map<std::vector<bool>, db::Statement> updates_;
   std::map<QStringList, db::Statement> deletes_;
-  std::vector<bool> all_;   // every column (insert)
-  std::vector<bool> mask_;  // the columns of the update in hand
+  struct Upsert {
+    std::vector<bool> columns;
+    int part = 0;
+    bool newerWins = false;
+    db::Statement stmt;
+  };
+  std::vector<Upsert> upserts_;  // the last used first
+  std::vector<bool> mask_;       // the columns of the update in hand
 };
 
 // One connection of an importer: the first entry's file, the others attached.

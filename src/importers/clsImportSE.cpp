@@ -48,31 +48,25 @@ void clsImportSE::deleteRecord(QByteArrayView record) {
 void clsImportSE::storeRecord(QByteArrayView record) {
   rowA_.clear();
   rowB_.clear();
-  fillRecord(record, rec_);
-  upsertRecord();
-}
-
-std::optional<StoredRow> clsImportSE::findRunner(TableWriter& table, const Row& row, int umabanKeyIndex) {
-  return table.findOr(table.keyOf(row), umabanKeyIndex, kProvisional);
-}
-
-void clsImportSE::upsertRecord() {
-  const QStringList values = columnValuesOf(rec_);
-  mapA_.put(values, rowA_);
-  mapB_.put(values, rowB_);
-
-  const std::optional<StoredRow> a = findRunner(umaRaceA_, rowA_, umabanA_);
-  if (a && storedIsNewer(*a, rowA_.value(umaRaceA_.makeDateColumn()))) return;
-  // A provisional row takes the horse number, a key column, with the rest.
-  if (a)
-    umaRaceA_.update(a->rowid, rowA_, true);
-  else
-    umaRaceA_.insert(rowA_);
-
+  mapA_.putBytes(record, rowA_);
+  mapB_.putBytes(record, rowB_);
+  // Most runners have no provisional row: one statement per table writes
+  // them. The rest, and a newer stored row, take the look-up.
+  if (!umaRaceA_.writeUnlessFallback(rowA_, umabanA_, kProvisional, true) &&
+      !writeRunner(umaRaceA_, rowA_, umabanA_, true))
+    return;
   // No date of its own: the entry row has decided for both.
-  const std::optional<StoredRow> b = findRunner(umaRaceB_, rowB_, umabanB_);
-  if (b)
-    umaRaceB_.update(b->rowid, rowB_, true);
+  if (!umaRaceB_.writeUnlessFallback(rowB_, umabanB_, kProvisional, false))
+    writeRunner(umaRaceB_, rowB_, umabanB_, false);
+}
+
+bool clsImportSE::writeRunner(TableWriter& table, const Row& row, int umabanKeyIndex, bool newerWins) {
+  const std::optional<StoredRow> stored = table.findOr(table.keyOf(row), umabanKeyIndex, kProvisional);
+  if (stored && newerWins && storedIsNewer(*stored, row.value(table.makeDateColumn()))) return false;
+  // A provisional row takes the horse number, a key column, with the rest.
+  if (stored)
+    table.update(stored->rowid, row, true);
   else
-    umaRaceB_.insert(rowB_);
+    table.insert(row);
+  return true;
 }

@@ -15,16 +15,15 @@ class clsImportSE : public importers::ImportCycle {
   void storeRecord(QByteArrayView record) override;
 
  private:
-  void upsertRecord();
-  // The runner's row under its horse number, else its provisional row.
-  static std::optional<importers::StoredRow> findRunner(importers::TableWriter& table, const importers::Row& row,
-                                                        int umabanKeyIndex);
+  // The runner's own row, else its provisional row, takes the record (the
+  // provisional row its horse number as well); a new row when neither is
+  // stored. With `newerWins` a newer stored row stays: false.
+  static bool writeRunner(importers::TableWriter& table, const importers::Row& row, int umabanKeyIndex, bool newerWins);
 
   importers::TableWriter umaRaceA_;
   importers::TableWriter umaRaceB_;
   importers::ColumnMap mapA_;
   importers::ColumnMap mapB_;
-  JVRecSE rec_;
   importers::Row rowA_;
   importers::Row rowB_;
   int umabanA_;  // Umaban's place in the key of each table
