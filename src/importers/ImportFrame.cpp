@@ -104,50 +104,57 @@ bool isAscii(QByteArrayView bytes) {
   return (seen & 0x8080808080808080ULL) == 0;
 }
 
-// Copies into the buffer, which keeps its allocation from record to record.
-void assignBytes(QByteArray& buffer, QByteArrayView bytes) {
-  buffer.resize(bytes.size());
-  if (!bytes.isEmpty()) std::memcpy(buffer.data(), bytes.data(), static_cast<std::size_t>(bytes.size()));
+}  // namespace
+
+char* Row::utf8Room(std::size_t column, qsizetype keep, qsizetype size) {
+  QByteArray& buffer = utf8_[column];
+  if (buffer.size() < keep + size) buffer.resize(keep + size);
+  return buffer.data() + keep;
 }
 
-}  // namespace
+void Row::encode(std::size_t column, qsizetype keep, QStringView text) {
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+  char* begin = utf8Room(column, keep, encoder.requiredSpace(text.size()));
+  utf8Size_[column] = keep + (encoder.appendToBuffer(begin, text) - begin);
+}
 
 void Row::setUtf8(int column, QByteArrayView utf8) {
   const auto c = static_cast<std::size_t>(column);
-  assignBytes(utf8_[c], utf8);
-  set_[c] = true;
-  inUtf8_[c] = true;
+  if (!utf8.isEmpty()) std::memcpy(utf8Room(c, 0, utf8.size()), utf8.data(), static_cast<std::size_t>(utf8.size()));
+  utf8Size_[c] = utf8.size();
+  set_[c] = 1;
+  inUtf8_[c] = 1;
 }
 
 void Row::setEncoded(int column, QStringView text) {
   const auto c = static_cast<std::size_t>(column);
-  QByteArray& buffer = utf8_[c];
-  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-  buffer.resize(encoder.requiredSpace(text.size()));
-  buffer.resize(encoder.appendToBuffer(buffer.data(), text) - buffer.constData());
-  set_[c] = true;
-  inUtf8_[c] = true;
+  encode(c, 0, text);
+  set_[c] = 1;
+  inUtf8_[c] = 1;
 }
 
 void Row::append(int column, const QString& value) {
   const auto c = static_cast<std::size_t>(column);
   if (inUtf8_[c])
-    utf8_[c] += value.toUtf8();
+    encode(c, utf8Size_[c], value);
   else
     values_[c] += value;
 }
 
 void Row::appendUtf8(int column, QByteArrayView utf8) {
   const auto c = static_cast<std::size_t>(column);
-  if (inUtf8_[c])
-    utf8_[c].append(utf8);
-  else
+  if (!inUtf8_[c]) {
     values_[c] += QString::fromUtf8(utf8);
+    return;
+  }
+  const qsizetype keep = utf8Size_[c];
+  if (!utf8.isEmpty()) std::memcpy(utf8Room(c, keep, utf8.size()), utf8.data(), static_cast<std::size_t>(utf8.size()));
+  utf8Size_[c] = keep + utf8.size();
 }
 
 QString Row::value(int column) const {
   const auto c = static_cast<std::size_t>(column);
-  return inUtf8_[c] ? QString::fromUtf8(utf8_[c]) : values_[c];
+  return inUtf8_[c] ? QString::fromUtf8(utf8(c)) : values_[c];
 }
 
 void Row::bind(db::Statement& stmt, int index, int column) const {
@@ -155,7 +162,7 @@ void Row::bind(db::Statement& stmt, int index, int column) const {
   if (!set_[c])
     stmt.bindNull(index);
   else if (inUtf8_[c])
-    stmt.bindUtf8(index, utf8_[c]);
+    stmt.bindUtf8(index, utf8(c));
   else
     stmt.bindText(index, values_[c]);
 }
@@ -264,8 +271,8 @@ void TableWriter::prepare(db::Connection& conn, const QString& schemaName) {
                            .arg(makeDateExpression(), qualified_, whereEqual(schema_->keyColumnNames())));
   // The update of every non-key column and the delete by key; statements of
   // other column sets are prepared when first used and kept as well.
-  std::vector<bool> nonKey(schema_->columns.size(), true);
-  for (int c : key_) nonKey[static_cast<std::size_t>(c)] = false;
+  ColumnMask nonKey(schema_->columns.size(), 1);
+  for (int c : key_) nonKey[static_cast<std::size_t>(c)] = 0;
   updateStatement(nonKey);
   deleteStatement(schema_->keyColumnNames());
 }
@@ -282,6 +289,7 @@ void TableWriter::release() {
   updates_.clear();
   deletes_.clear();
   upserts_.clear();
+  prefixProbes_.clear();
   conn_ = nullptr;
 }
 
@@ -294,7 +302,7 @@ void TableWriter::bindRow(db::Statement& stmt, const Row& row) {
   for (int c = 0; c < row.size(); ++c) row.bind(stmt, c + 1, c);
 }
 
-void TableWriter::bindSet(db::Statement& stmt, int& index, const Row& row, const std::vector<bool>& columns) {
+void TableWriter::bindSet(db::Statement& stmt, int& index, const Row& row, const ColumnMask& columns) {
   for (int c = 0; c < row.size(); ++c)
     if (columns[static_cast<std::size_t>(c)]) row.bind(stmt, index++, c);
 }
@@ -367,7 +375,7 @@ QStringList TableWriter::keyOf(const Row& row) const {
   return key;
 }
 
-db::Statement& TableWriter::updateStatement(const std::vector<bool>& columns) {
+db::Statement& TableWriter::updateStatement(const ColumnMask& columns) {
   auto it = updates_.find(columns);
   if (it != updates_.end()) return it->second;
   QStringList terms;
@@ -384,8 +392,8 @@ void TableWriter::update(qint64 rowid, const Row& row, bool withKey) {
   // what it holds.
   mask_ = row.setMask();
   if (!withKey)
-    for (int c : key_) mask_[static_cast<std::size_t>(c)] = false;
-  if (std::none_of(mask_.begin(), mask_.end(), [](bool b) { return b; })) return;
+    for (int c : key_) mask_[static_cast<std::size_t>(c)] = 0;
+  if (std::none_of(mask_.begin(), mask_.end(), [](unsigned char b) { return b != 0; })) return;
   db::Statement& stmt = updateStatement(mask_);
   stmt.reset();
   int index = 1;
@@ -394,38 +402,21 @@ void TableWriter::update(qint64 rowid, const Row& row, bool withKey) {
   run(stmt);
 }
 
-db::Statement& TableWriter::upsertStatement(const std::vector<bool>& columns, int part, bool newerWins) {
+db::Statement& TableWriter::upsertStatement(const ColumnMask& columns, bool newerWins) {
   // A record kind sets the same columns every time: the last statement used
   // comes first.
   for (Upsert& u : upserts_) {
-    if (u.part != part || u.newerWins != newerWins || u.columns != columns) continue;
+    if (u.newerWins != newerWins || u.columns != columns) continue;
     if (&u != &upserts_.front()) std::swap(u, upserts_.front());
     return upserts_.front().stmt;
   }
-  // Values ?1..?n in table order, the fallback ?n+1. When the fallback row is
-  // stored, the key part turns NULL, which the key refuses: OR IGNORE then
-  // skips the row. A stored key takes the update instead of the insert.
-  const int n = static_cast<int>(schema_->columns.size());
-  const int keyPart = key_[static_cast<std::size_t>(part)];
   QStringList names;
-  QStringList values;
-  for (int c = 0; c < n; ++c) {
-    names << db::quoteIdent(schema_->columns[static_cast<std::size_t>(c)].name);
-    values << QStringLiteral("?%1").arg(c + 1);
-  }
-  QStringList probe;
+  for (const store::Column& c : schema_->columns) names << db::quoteIdent(c.name);
   QStringList keyNames;
-  for (std::size_t j = 0; j < key_.size(); ++j) {
-    const QString& name = names[key_[j]];
-    keyNames << name;
-    probe << name + QStringLiteral(" = ?%1").arg(static_cast<int>(j) == part ? n + 1 : key_[j] + 1);
-  }
-  values[keyPart] = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE %2) THEN NULL ELSE ?%3 END")
-                        .arg(qualified_, probe.join(QStringLiteral(" AND ")))
-                        .arg(keyPart + 1);
+  for (int c : key_) keyNames << names[c];
   QStringList assignments;
-  for (int c = 0; c < n; ++c)
-    if (columns[static_cast<std::size_t>(c)]) assignments << names[c] + QStringLiteral(" = excluded.") + names[c];
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    if (columns[c]) assignments << names[c] + QStringLiteral(" = excluded.") + names[c];
   QString onConflict = QStringLiteral("DO NOTHING");
   if (!assignments.isEmpty()) {
     onConflict = QStringLiteral("DO UPDATE SET ") + assignments.join(QLatin1Char(','));
@@ -434,27 +425,43 @@ db::Statement& TableWriter::upsertStatement(const std::vector<bool>& columns, in
       onConflict += QStringLiteral(" WHERE NOT (stored.%1 IS NOT NULL AND stored.%1 > coalesce(excluded.%1, ''))")
                         .arg(names[makeDate_]);
   }
-  db::Statement stmt = conn_->prepare(QStringLiteral("INSERT OR IGNORE INTO %1 AS stored (%2) VALUES (%3) "
-                                                     "ON CONFLICT (%4) %5")
-                                          .arg(qualified_, names.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
+  db::Statement stmt = conn_->prepare(QStringLiteral("INSERT INTO %1 AS stored (%2) VALUES (%3) ON CONFLICT (%4) %5")
+                                          .arg(qualified_, names.join(QLatin1Char(',')), placeholders(names.size()),
                                                keyNames.join(QLatin1Char(',')), onConflict));
-  upserts_.push_back(Upsert{columns, part, newerWins, std::move(stmt)});
+  upserts_.push_back(Upsert{columns, newerWins, std::move(stmt)});
   if (upserts_.size() > 1) std::swap(upserts_.back(), upserts_.front());
   return upserts_.front().stmt;
 }
 
-bool TableWriter::writeUnlessFallback(const Row& row, int part, const QString& fallback, bool newerWins) {
+bool TableWriter::upsert(const Row& row, bool newerWins) {
   requirePrepared();
   mask_ = row.setMask();
-  for (int c : key_) mask_[static_cast<std::size_t>(c)] = false;
-  db::Statement& stmt = upsertStatement(mask_, part, newerWins);
+  for (int c : key_) mask_[static_cast<std::size_t>(c)] = 0;
+  db::Statement& stmt = upsertStatement(mask_, newerWins);
   stmt.reset();
   bindRow(stmt, row);
-  stmt.bindText(row.size() + 1, fallback);
-  // A row inserted or updated is a change; a row skipped is none.
+  // A row inserted or updated is a change; a row left as it was is none.
   const quint64 before = conn_->changeStamp();
   run(stmt);
   return conn_->changeStamp() != before;
+}
+
+bool TableWriter::holdsKeyPrefix(const Row& row, int part, const QString& value) {
+  requirePrepared();
+  auto it = prefixProbes_.find(part);
+  if (it == prefixProbes_.end()) {
+    const QStringList names = schema_->keyColumnNames();
+    const QString sql =
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(qualified_, whereEqual(names.first(part + 1)));
+    it = prefixProbes_.emplace(part, conn_->prepare(sql)).first;
+  }
+  db::Statement& stmt = it->second;
+  stmt.reset();
+  for (int j = 0; j < part; ++j) row.bind(stmt, j + 1, key_[static_cast<std::size_t>(j)]);
+  stmt.bindText(part + 1, value);
+  const bool found = stmt.step();
+  stmt.reset();
+  return found;
 }
 
 db::Statement& TableWriter::deleteStatement(const QStringList& columns) {
@@ -506,6 +513,7 @@ void ImportConnection::open() {
     throw;
   }
   recordsInBatch_ = 0;
+  ++generation_;
 }
 
 void ImportConnection::close() {
@@ -519,6 +527,7 @@ void ImportConnection::close() {
   for (TableWriter* w : writers_) w->release();
   conn_.close();  // rolls back what a failed commit left open
   recordsInBatch_ = 0;
+  ++generation_;
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -528,6 +537,7 @@ void ImportConnection::switchFile(const QString& from, const QString& to) {
   if (at <= 0) vberr::raise(vberr::kInvalidCall, QStringLiteral("%1 is not an attached file").arg(from));
   if (from == to) return;
   commitBatch();
+  ++generation_;
   conn_.attach(store::tableFilePath(to), schemaOf(to));
   try {
     for (TableWriter* w : writers_) {
@@ -565,10 +575,14 @@ void ImportConnection::commitRecord() {
   if (++recordsInBatch_ >= kRecordsPerBatch) commitBatch();
 }
 
-void ImportConnection::rollbackRecord() { conn_.rollbackTrans(); }
+void ImportConnection::rollbackRecord() {
+  ++generation_;
+  conn_.rollbackTrans();
+}
 
 void ImportConnection::commitBatch() {
   if (!conn_.isOpen() || !conn_.inBatch()) return;
+  ++generation_;
   conn_.commitBatch();
   recordsInBatch_ = 0;
 }

@@ -98,6 +98,10 @@ JV_RECORD_KINDS(VT_FILL_RECORD)
 
 // --- Rows ------------------------------------------------------------------------
 
+// One flag a column (set, written): bytes rather than bits, so that masks
+// compare and copy as blocks.
+using ColumnMask = std::vector<unsigned char>;
+
 // The values of one row, in the column order of its table. A column that was
 // not set is NULL in an inserted row and keeps its stored value on update.
 // A value is held as it was given: text, or bytes already in UTF-8 (cut
@@ -108,6 +112,7 @@ class Row {
   explicit Row(int columns)
       : values_(static_cast<std::size_t>(columns)),
         utf8_(static_cast<std::size_t>(columns)),
+        utf8Size_(static_cast<std::size_t>(columns)),
         set_(static_cast<std::size_t>(columns)),
         inUtf8_(static_cast<std::size_t>(columns)) {}
 
@@ -115,14 +120,15 @@ class Row {
   // came from can be refilled in place; the UTF-8 buffers stay for the next
   // record.
   void clear() {
-    std::fill(set_.begin(), set_.end(), false);
-    std::fill(inUtf8_.begin(), inUtf8_.end(), false);
+    std::fill(set_.begin(), set_.end(), 0);
+    std::fill(inUtf8_.begin(), inUtf8_.end(), 0);
     for (QString& v : values_) v = QString();
   }
   void set(int column, const QString& value) {
-    values_[static_cast<std::size_t>(column)] = value;
-    set_[static_cast<std::size_t>(column)] = true;
-    inUtf8_[static_cast<std::size_t>(column)] = false;
+    const auto c = static_cast<std::size_t>(column);
+    values_[c] = value;
+    set_[c] = 1;
+    inUtf8_[c] = 0;
   }
   // The bytes are copied.
   void setUtf8(int column, QByteArrayView utf8);
@@ -131,18 +137,26 @@ class Row {
   // Adds to a column set before (a column made of several fields).
   void append(int column, const QString& value);
   void appendUtf8(int column, QByteArrayView utf8);
-  bool isSet(int column) const { return set_[static_cast<std::size_t>(column)]; }
+  bool isSet(int column) const { return set_[static_cast<std::size_t>(column)] != 0; }
   QString value(int column) const;
   int size() const { return static_cast<int>(values_.size()); }
-  const std::vector<bool>& setMask() const { return set_; }
+  const ColumnMask& setMask() const { return set_; }
   // Binds the column's value, set or not, to a parameter.
   void bind(db::Statement& stmt, int index, int column) const;
 
  private:
+  // Room for `size` bytes after the first `keep` of the column's buffer.
+  char* utf8Room(std::size_t column, qsizetype keep, qsizetype size);
+  void encode(std::size_t column, qsizetype keep, QStringView text);
+  QByteArrayView utf8(std::size_t column) const { return {utf8_[column].constData(), utf8Size_[column]}; }
+
   std::vector<QString> values_;
+  // A buffer keeps the size of the longest value it held; utf8Size_ says how
+  // much of it is the value.
   std::vector<QByteArray> utf8_;
-  std::vector<bool> set_;
-  std::vector<bool> inUtf8_;  // the value is in utf8_
+  std::vector<qsizetype> utf8Size_;
+  ColumnMask set_;
+  ColumnMask inUtf8_;  // the value is in utf8_
 };
 
 // Where the columns of a record structure (or of a group item) stand in a
@@ -209,7 +223,7 @@ struct StoredRow {
 
 // Newer wins: a stored row is kept only when its MakeDate is greater than the
 // record's, compared as text; a stored NULL counts as not greater. The
-// writer's single statement says the same in SQL (writeUnlessFallback).
+// writer's single statement says the same in SQL (TableWriter::upsert).
 inline bool storedIsNewer(const StoredRow& stored, const QString& makeDate) {
   return !stored.makeDateNull && stored.makeDate > makeDate;
 }
@@ -244,15 +258,16 @@ class TableWriter {
   // Writes the set columns of the row into the stored row; key columns only
   // when `withKey` (a provisional runner row takes its horse number).
   void update(qint64 rowid, const Row& row, bool withKey = false);
-  // What findOr and then insert or update do in the common case, in one
-  // statement: unless the row of the key with key part `part` taken as
-  // `fallback` is stored, the row is inserted when its key is free, else its
-  // set non-key columns are written over the stored row of its key (whose key
-  // columns hold the same values already); with `newerWins` only when the
-  // stored row is not newer (storedIsNewer). False when nothing was written:
-  // the fallback row is stored or the stored row is newer, and the caller
-  // decides with findOr.
-  bool writeUnlessFallback(const Row& row, int part, const QString& fallback, bool newerWins);
+  // insertOrUpdate in one statement: the row is inserted when its key is
+  // free, else its set non-key columns are written over the stored row of its
+  // key, whose key columns hold the same values already; with `newerWins`
+  // only when the stored row is not newer (storedIsNewer). False when nothing
+  // was written.
+  bool upsert(const Row& row, bool newerWins);
+  // Whether a row is stored whose key columns before key part `part` hold the
+  // row's values and whose key part `part` holds `value`, whatever the key
+  // parts after it hold (a provisional runner of the race): one look-up.
+  bool holdsKeyPrefix(const Row& row, int part, const QString& value);
   // Deletes the rows whose `columns` equal `values`; the number deleted.
   qint64 remove(const QStringList& columns, const QStringList& values);
   qint64 removeKey(const QStringList& key) { return remove(schema_->keyColumnNames(), key); }
@@ -265,11 +280,11 @@ class TableWriter {
   void prepare(db::Connection& conn, const QString& schemaName);
   void release();
   void requirePrepared() const;
-  db::Statement& updateStatement(const std::vector<bool>& columns);
-  db::Statement& upsertStatement(const std::vector<bool>& columns, int part, bool newerWins);
+  db::Statement& updateStatement(const ColumnMask& columns);
+  db::Statement& upsertStatement(const ColumnMask& columns, bool newerWins);
   db::Statement& deleteStatement(const QStringList& columns);
   static void bindRow(db::Statement& stmt, const Row& row);  // every column, from ?1
-  static void bindSet(db::Statement& stmt, int& index, const Row& row, const std::vector<bool>& columns);
+  static void bindSet(db::Statement& stmt, int& index, const Row& row, const ColumnMask& columns);
   static void run(db::Statement& stmt);
   std::optional<StoredRow> fetch(db::Statement& stmt);
   QString makeDateExpression() const;
@@ -284,16 +299,16 @@ class TableWriter {
   db::Statement insert_;
   db::Statement find_;
   std::map<int, db::Statement> findOr_;
-  std::map<std::vector<bool>, db::Statement> updates_;
+  std::map<ColumnMask, db::Statement> updates_;
   std::map<QStringList, db::Statement> deletes_;
   struct Upsert {
-    std::vector<bool> columns;
-    int part = 0;
+    ColumnMask columns;
     bool newerWins = false;
     db::Statement stmt;
   };
   std::vector<Upsert> upserts_;  // the last used first
-  std::vector<bool> mask_;       // the columns of the update in hand
+  std::map<int, db::Statement> prefixProbes_;
+  ColumnMask mask_;  // the columns of the update in hand
 };
 
 // One connection of an importer: the first entry's file, the others attached.
@@ -328,6 +343,11 @@ class ImportConnection {
   void commitRecord();
   void rollbackRecord();
   void commitBatch();
+  // Changes whenever the rows may have changed otherwise than through the
+  // records stored since: a batch committed (other programs may write before
+  // the next one reads), a record rolled back, a reopen. What an importer
+  // learnt by a look-up holds while it stays the same.
+  quint64 generation() const { return generation_; }
 
  private:
   friend class TableWriter;
@@ -337,6 +357,7 @@ class ImportConnection {
   db::Connection conn_;
   std::vector<TableWriter*> writers_;
   int recordsInBatch_ = 0;
+  quint64 generation_ = 0;
 };
 
 // The record's savepoint on a connection, rolled back unless committed.

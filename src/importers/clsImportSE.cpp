@@ -12,7 +12,9 @@ QString bColumn(const QString& column) {
   return renamed.contains(column) ? QStringLiteral("B_") + column : column;
 }
 
-const QString kProvisional = QStringLiteral("00");
+// The horse number of a runner stored before the draw.
+constexpr char kProvisionalBytes[] = "00";
+const QString kProvisional = QString::fromLatin1(kProvisionalBytes);
 
 // Race key, Umaban (29-30) and KettoNum (31-40).
 const std::vector<KeyPart>& runnerKeyCuts() {
@@ -50,14 +52,34 @@ void clsImportSE::storeRecord(QByteArrayView record) {
   rowB_.clear();
   mapA_.putBytes(record, rowA_);
   mapB_.putBytes(record, rowB_);
-  // Most runners have no provisional row: one statement per table writes
-  // them. The rest, and a newer stored row, take the look-up.
-  if (!umaRaceA_.writeUnlessFallback(rowA_, umabanA_, kProvisional, true) &&
-      !writeRunner(umaRaceA_, rowA_, umabanA_, true))
-    return;
+  // The race columns of both tables are cut from these bytes.
+  const QByteArrayView race = record.sliced(11, 16);
+  if (!writeTable(umaRaceA_, rowA_, umabanA_, true, race, provisionalsA_)) return;
   // No date of its own: the entry row has decided for both.
-  if (!umaRaceB_.writeUnlessFallback(rowB_, umabanB_, kProvisional, false))
-    writeRunner(umaRaceB_, rowB_, umabanB_, false);
+  writeTable(umaRaceB_, rowB_, umabanB_, false, race, provisionalsB_);
+  if (record.sliced(28, 2) == QByteArrayView(kProvisionalBytes)) {
+    provisionalsA_.none = false;
+    provisionalsB_.none = false;
+  }
+}
+
+bool clsImportSE::noProvisionals(TableWriter& table, const Row& row, int umabanKeyIndex, QByteArrayView race,
+                                 Provisionals& known) {
+  // Within a batch no other program writes the file, so one look-up serves
+  // every runner of the race.
+  const quint64 generation = connection().generation();
+  if (known.generation != generation || known.race != race) {
+    known.none = !table.holdsKeyPrefix(row, umabanKeyIndex, kProvisional);
+    known.race = race.toByteArray();
+    known.generation = generation;
+  }
+  return known.none;
+}
+
+bool clsImportSE::writeTable(TableWriter& table, const Row& row, int umabanKeyIndex, bool newerWins,
+                             QByteArrayView race, Provisionals& known) {
+  if (noProvisionals(table, row, umabanKeyIndex, race, known) && table.upsert(row, newerWins)) return true;
+  return writeRunner(table, row, umabanKeyIndex, newerWins);
 }
 
 bool clsImportSE::writeRunner(TableWriter& table, const Row& row, int umabanKeyIndex, bool newerWins) {
