@@ -1,9 +1,12 @@
 #include "importers/ImportFrame.h"
 
+#include <QStringEncoder>
 #include <algorithm>
+#include <cstring>
 
 #include "app/basMain.h"
 #include "app/clsApp.h"
+#include "platform/Cp932.h"
 #include "store/Layout.h"
 
 namespace importers {
@@ -77,6 +80,93 @@ const std::vector<KeyPart>& raceKeyCuts() {
 
 // --- Rows ------------------------------------------------------------------------
 
+namespace {
+
+// The bytes of a piece as the cutter takes them: bytes outside the record are
+// not taken.
+QByteArrayView pieceOf(QByteArrayView record, const Cut& cut) {
+  const qint64 first = std::max<qint64>(cut.pos, 1);
+  const qint64 last = std::min<qint64>(static_cast<qint64>(cut.pos) + cut.width - 1, record.size());
+  if (last < first) return record.first(0);
+  return record.sliced(static_cast<qsizetype>(first - 1), static_cast<qsizetype>(last - first + 1));
+}
+
+bool isAscii(QByteArrayView bytes) {
+  const char* p = bytes.data();
+  qsizetype n = bytes.size();
+  quint64 seen = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    quint64 word;
+    std::memcpy(&word, p, 8);
+    seen |= word;
+  }
+  for (; n > 0; ++p, --n) seen |= static_cast<unsigned char>(*p);
+  return (seen & 0x8080808080808080ULL) == 0;
+}
+
+}  // namespace
+
+char* Row::utf8Room(std::size_t column, qsizetype keep, qsizetype size) {
+  QByteArray& buffer = utf8_[column];
+  if (buffer.size() < keep + size) buffer.resize(keep + size);
+  return buffer.data() + keep;
+}
+
+void Row::encode(std::size_t column, qsizetype keep, QStringView text) {
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+  char* begin = utf8Room(column, keep, encoder.requiredSpace(text.size()));
+  utf8Size_[column] = keep + (encoder.appendToBuffer(begin, text) - begin);
+}
+
+void Row::setUtf8(int column, QByteArrayView utf8) {
+  const auto c = static_cast<std::size_t>(column);
+  if (!utf8.isEmpty()) std::memcpy(utf8Room(c, 0, utf8.size()), utf8.data(), static_cast<std::size_t>(utf8.size()));
+  utf8Size_[c] = utf8.size();
+  set_[c] = 1;
+  inUtf8_[c] = 1;
+}
+
+void Row::setEncoded(int column, QStringView text) {
+  const auto c = static_cast<std::size_t>(column);
+  encode(c, 0, text);
+  set_[c] = 1;
+  inUtf8_[c] = 1;
+}
+
+void Row::append(int column, const QString& value) {
+  const auto c = static_cast<std::size_t>(column);
+  if (inUtf8_[c])
+    encode(c, utf8Size_[c], value);
+  else
+    values_[c] += value;
+}
+
+void Row::appendUtf8(int column, QByteArrayView utf8) {
+  const auto c = static_cast<std::size_t>(column);
+  if (!inUtf8_[c]) {
+    values_[c] += QString::fromUtf8(utf8);
+    return;
+  }
+  const qsizetype keep = utf8Size_[c];
+  if (!utf8.isEmpty()) std::memcpy(utf8Room(c, keep, utf8.size()), utf8.data(), static_cast<std::size_t>(utf8.size()));
+  utf8Size_[c] = keep + utf8.size();
+}
+
+QString Row::value(int column) const {
+  const auto c = static_cast<std::size_t>(column);
+  return inUtf8_[c] ? QString::fromUtf8(utf8(c)) : values_[c];
+}
+
+void Row::bind(db::Statement& stmt, int index, int column) const {
+  const auto c = static_cast<std::size_t>(column);
+  if (!set_[c])
+    stmt.bindNull(index);
+  else if (inUtf8_[c])
+    stmt.bindUtf8(index, utf8(c));
+  else
+    stmt.bindText(index, values_[c]);
+}
+
 ColumnMap::ColumnMap(const jvdata::Layout& layout, const store::TableSchema& table, Rename rename) {
   targets_.reserve(layout.columns.size());
   entryTargets_.resize(layout.entries.size());
@@ -87,6 +177,44 @@ ColumnMap::ColumnMap(const jvdata::Layout& layout, const store::TableSchema& tab
     // The fields of a column follow each other in the layout.
     for (std::size_t i = 0; i < c.entries.size(); ++i)
       entryTargets_[static_cast<std::size_t>(c.entries[i])] = EntryTarget{target, i > 0};
+  }
+  // The pieces of every field, in the order of the fields: the leaves of a
+  // joined part follow each other as well.
+  std::vector<std::vector<Cut>> cutsOfEntry(layout.entries.size());
+  for (const jvdata::Leaf& leaf : layout.leaves)
+    if (entryTargets_[static_cast<std::size_t>(leaf.entry)].column >= 0)
+      cutsOfEntry[static_cast<std::size_t>(leaf.entry)].push_back(Cut{leaf.pos, leaf.width});
+  for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+    if (targets_[i] < 0) continue;
+    PieceTarget piece{targets_[i], static_cast<int>(pieces_.size()), 0};
+    for (int e : layout.columns[i].entries) {
+      const std::vector<Cut>& cuts = cutsOfEntry[static_cast<std::size_t>(e)];
+      pieces_.insert(pieces_.end(), cuts.begin(), cuts.end());
+    }
+    piece.count = static_cast<int>(pieces_.size()) - piece.first;
+    pieceTargets_.push_back(piece);
+  }
+}
+
+void ColumnMap::putBytes(QByteArrayView record, Row& row) const {
+  for (const PieceTarget& target : pieceTargets_) {
+    const Cut* first = pieces_.data() + target.first;
+    const Cut* end = first + target.count;
+    if (target.count == 1) {  // most columns are one field
+      const QByteArrayView bytes = pieceOf(record, *first);
+      if (isAscii(bytes)) {
+        row.setUtf8(target.column, bytes);
+        continue;
+      }
+    } else if (std::all_of(first, end, [&](const Cut& cut) { return isAscii(pieceOf(record, cut)); })) {
+      row.setUtf8(target.column, {});
+      for (const Cut* cut = first; cut != end; ++cut) row.appendUtf8(target.column, pieceOf(record, *cut));
+      continue;
+    }
+    // Each piece on its own, as the cutter decodes the fields of a column.
+    QString text;
+    for (const Cut* cut = first; cut != end; ++cut) text += cp932::decode(pieceOf(record, *cut));
+    row.setEncoded(target.column, text);
   }
 }
 
@@ -143,8 +271,8 @@ void TableWriter::prepare(db::Connection& conn, const QString& schemaName) {
                            .arg(makeDateExpression(), qualified_, whereEqual(schema_->keyColumnNames())));
   // The update of every non-key column and the delete by key; statements of
   // other column sets are prepared when first used and kept as well.
-  std::vector<bool> nonKey(schema_->columns.size(), true);
-  for (int c : key_) nonKey[static_cast<std::size_t>(c)] = false;
+  ColumnMask nonKey(schema_->columns.size(), 1);
+  for (int c : key_) nonKey[static_cast<std::size_t>(c)] = 0;
   updateStatement(nonKey);
   deleteStatement(schema_->keyColumnNames());
 }
@@ -160,6 +288,8 @@ void TableWriter::release() {
   findOr_.clear();
   updates_.clear();
   deletes_.clear();
+  upserts_.clear();
+  prefixProbes_.clear();
   conn_ = nullptr;
 }
 
@@ -168,14 +298,13 @@ void TableWriter::requirePrepared() const {
     throw db::DbError(db::kErrProvider, QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
-void TableWriter::bindSet(db::Statement& stmt, int& index, const Row& row, const std::vector<bool>& columns) {
-  for (int c = 0; c < row.size(); ++c) {
-    if (!columns[static_cast<std::size_t>(c)]) continue;
-    if (row.isSet(c))
-      stmt.bindText(index++, row.value(c));
-    else
-      stmt.bindNull(index++);
-  }
+void TableWriter::bindRow(db::Statement& stmt, const Row& row) {
+  for (int c = 0; c < row.size(); ++c) row.bind(stmt, c + 1, c);
+}
+
+void TableWriter::bindSet(db::Statement& stmt, int& index, const Row& row, const ColumnMask& columns) {
+  for (int c = 0; c < row.size(); ++c)
+    if (columns[static_cast<std::size_t>(c)]) row.bind(stmt, index++, c);
 }
 
 void TableWriter::run(db::Statement& stmt) {
@@ -187,9 +316,7 @@ void TableWriter::run(db::Statement& stmt) {
 void TableWriter::insert(const Row& row) {
   requirePrepared();
   insert_.reset();
-  int index = 1;
-  all_.assign(static_cast<std::size_t>(row.size()), true);
-  bindSet(insert_, index, row, all_);
+  bindRow(insert_, row);
   run(insert_);
 }
 
@@ -248,7 +375,7 @@ QStringList TableWriter::keyOf(const Row& row) const {
   return key;
 }
 
-db::Statement& TableWriter::updateStatement(const std::vector<bool>& columns) {
+db::Statement& TableWriter::updateStatement(const ColumnMask& columns) {
   auto it = updates_.find(columns);
   if (it != updates_.end()) return it->second;
   QStringList terms;
@@ -265,14 +392,76 @@ void TableWriter::update(qint64 rowid, const Row& row, bool withKey) {
   // what it holds.
   mask_ = row.setMask();
   if (!withKey)
-    for (int c : key_) mask_[static_cast<std::size_t>(c)] = false;
-  if (std::none_of(mask_.begin(), mask_.end(), [](bool b) { return b; })) return;
+    for (int c : key_) mask_[static_cast<std::size_t>(c)] = 0;
+  if (std::none_of(mask_.begin(), mask_.end(), [](unsigned char b) { return b != 0; })) return;
   db::Statement& stmt = updateStatement(mask_);
   stmt.reset();
   int index = 1;
   bindSet(stmt, index, row, mask_);
   stmt.bind(index, rowid);
   run(stmt);
+}
+
+db::Statement& TableWriter::upsertStatement(const ColumnMask& columns, bool newerWins) {
+  // A record kind sets the same columns every time: the last statement used
+  // comes first.
+  for (Upsert& u : upserts_) {
+    if (u.newerWins != newerWins || u.columns != columns) continue;
+    if (&u != &upserts_.front()) std::swap(u, upserts_.front());
+    return upserts_.front().stmt;
+  }
+  QStringList names;
+  for (const store::Column& c : schema_->columns) names << db::quoteIdent(c.name);
+  QStringList keyNames;
+  for (int c : key_) keyNames << names[c];
+  QStringList assignments;
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    if (columns[c]) assignments << names[c] + QStringLiteral(" = excluded.") + names[c];
+  QString onConflict = QStringLiteral("DO NOTHING");
+  if (!assignments.isEmpty()) {
+    onConflict = QStringLiteral("DO UPDATE SET ") + assignments.join(QLatin1Char(','));
+    // storedIsNewer, in SQL.
+    if (newerWins && makeDate_ >= 0)
+      onConflict += QStringLiteral(" WHERE NOT (stored.%1 IS NOT NULL AND stored.%1 > coalesce(excluded.%1, ''))")
+                        .arg(names[makeDate_]);
+  }
+  db::Statement stmt = conn_->prepare(QStringLiteral("INSERT INTO %1 AS stored (%2) VALUES (%3) ON CONFLICT (%4) %5")
+                                          .arg(qualified_, names.join(QLatin1Char(',')), placeholders(names.size()),
+                                               keyNames.join(QLatin1Char(',')), onConflict));
+  upserts_.push_back(Upsert{columns, newerWins, std::move(stmt)});
+  if (upserts_.size() > 1) std::swap(upserts_.back(), upserts_.front());
+  return upserts_.front().stmt;
+}
+
+bool TableWriter::upsert(const Row& row, bool newerWins) {
+  requirePrepared();
+  mask_ = row.setMask();
+  for (int c : key_) mask_[static_cast<std::size_t>(c)] = 0;
+  db::Statement& stmt = upsertStatement(mask_, newerWins);
+  stmt.reset();
+  bindRow(stmt, row);
+  // A row inserted or updated is a change; a row left as it was is none.
+  const quint64 before = conn_->changeStamp();
+  run(stmt);
+  return conn_->changeStamp() != before;
+}
+
+bool TableWriter::holdsKeyPrefix(const Row& row, int part, const QString& value) {
+  requirePrepared();
+  auto it = prefixProbes_.find(part);
+  if (it == prefixProbes_.end()) {
+    const QStringList names = schema_->keyColumnNames();
+    const QString sql =
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(qualified_, whereEqual(names.first(part + 1)));
+    it = prefixProbes_.emplace(part, conn_->prepare(sql)).first;
+  }
+  db::Statement& stmt = it->second;
+  stmt.reset();
+  for (int j = 0; j < part; ++j) row.bind(stmt, j + 1, key_[static_cast<std::size_t>(j)]);
+  stmt.bindText(part + 1, value);
+  const bool found = stmt.step();
+  stmt.reset();
+  return found;
 }
 
 db::Statement& TableWriter::deleteStatement(const QStringList& columns) {
@@ -311,8 +500,10 @@ void ImportConnection::open() {
   try {
     conn_.open(store::tableFilePath(entries_.front()));
     // A record's savepoint keeps the first state of every page it changes
-    // that the batch changed before: in memory, not in a temporary file.
-    conn_.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    // that the batch changed before. SQLite keeps up to 64 KiB of that in one
+    // block of memory, enough for a record's few pages, and only a larger one
+    // goes on in a temporary file; with temp_store=MEMORY it would take a
+    // small block for every kilobyte and free them all at every record.
     for (qsizetype i = 1; i < entries_.size(); ++i)
       conn_.attach(store::tableFilePath(entries_.at(i)), schemaOf(entries_.at(i)));
     for (TableWriter* w : writers_) w->prepare(conn_, schemaOf(w->entry_));
@@ -322,6 +513,7 @@ void ImportConnection::open() {
     throw;
   }
   recordsInBatch_ = 0;
+  ++generation_;
 }
 
 void ImportConnection::close() {
@@ -335,6 +527,7 @@ void ImportConnection::close() {
   for (TableWriter* w : writers_) w->release();
   conn_.close();  // rolls back what a failed commit left open
   recordsInBatch_ = 0;
+  ++generation_;
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -344,6 +537,7 @@ void ImportConnection::switchFile(const QString& from, const QString& to) {
   if (at <= 0) vberr::raise(vberr::kInvalidCall, QStringLiteral("%1 is not an attached file").arg(from));
   if (from == to) return;
   commitBatch();
+  ++generation_;
   conn_.attach(store::tableFilePath(to), schemaOf(to));
   try {
     for (TableWriter* w : writers_) {
@@ -381,10 +575,14 @@ void ImportConnection::commitRecord() {
   if (++recordsInBatch_ >= kRecordsPerBatch) commitBatch();
 }
 
-void ImportConnection::rollbackRecord() { conn_.rollbackTrans(); }
+void ImportConnection::rollbackRecord() {
+  ++generation_;
+  conn_.rollbackTrans();
+}
 
 void ImportConnection::commitBatch() {
   if (!conn_.isOpen() || !conn_.inBatch()) return;
+  ++generation_;
   conn_.commitBatch();
   recordsInBatch_ = 0;
 }

@@ -98,33 +98,65 @@ JV_RECORD_KINDS(VT_FILL_RECORD)
 
 // --- Rows ------------------------------------------------------------------------
 
+// One flag a column (set, written): bytes rather than bits, so that masks
+// compare and copy as blocks.
+using ColumnMask = std::vector<unsigned char>;
+
 // The values of one row, in the column order of its table. A column that was
 // not set is NULL in an inserted row and keeps its stored value on update.
+// A value is held as it was given: text, or bytes already in UTF-8 (cut
+// straight from a record), which go to the database as they stand.
 class Row {
  public:
   Row() = default;
-  explicit Row(int columns) : values_(static_cast<std::size_t>(columns)), set_(static_cast<std::size_t>(columns)) {}
+  explicit Row(int columns)
+      : values_(static_cast<std::size_t>(columns)),
+        utf8_(static_cast<std::size_t>(columns)),
+        utf8Size_(static_cast<std::size_t>(columns)),
+        set_(static_cast<std::size_t>(columns)),
+        inUtf8_(static_cast<std::size_t>(columns)) {}
 
   // Unsets every column and lets go of the texts, so that the structure they
-  // came from can be refilled in place.
+  // came from can be refilled in place; the UTF-8 buffers stay for the next
+  // record.
   void clear() {
-    std::fill(set_.begin(), set_.end(), false);
+    std::fill(set_.begin(), set_.end(), 0);
+    std::fill(inUtf8_.begin(), inUtf8_.end(), 0);
     for (QString& v : values_) v = QString();
   }
   void set(int column, const QString& value) {
-    values_[static_cast<std::size_t>(column)] = value;
-    set_[static_cast<std::size_t>(column)] = true;
+    const auto c = static_cast<std::size_t>(column);
+    values_[c] = value;
+    set_[c] = 1;
+    inUtf8_[c] = 0;
   }
+  // The bytes are copied.
+  void setUtf8(int column, QByteArrayView utf8);
+  // The text is held in UTF-8 at once.
+  void setEncoded(int column, QStringView text);
   // Adds to a column set before (a column made of several fields).
-  void append(int column, const QString& value) { values_[static_cast<std::size_t>(column)] += value; }
-  bool isSet(int column) const { return set_[static_cast<std::size_t>(column)]; }
-  const QString& value(int column) const { return values_[static_cast<std::size_t>(column)]; }
+  void append(int column, const QString& value);
+  void appendUtf8(int column, QByteArrayView utf8);
+  bool isSet(int column) const { return set_[static_cast<std::size_t>(column)] != 0; }
+  QString value(int column) const;
   int size() const { return static_cast<int>(values_.size()); }
-  const std::vector<bool>& setMask() const { return set_; }
+  const ColumnMask& setMask() const { return set_; }
+  // Binds the column's value, set or not, to a parameter.
+  void bind(db::Statement& stmt, int index, int column) const;
 
  private:
+  // Room for `size` bytes after the first `keep` of the column's buffer.
+  char* utf8Room(std::size_t column, qsizetype keep, qsizetype size);
+  void encode(std::size_t column, qsizetype keep, QStringView text);
+  QByteArrayView utf8(std::size_t column) const { return {utf8_[column].constData(), utf8Size_[column]}; }
+
   std::vector<QString> values_;
-  std::vector<bool> set_;
+  // A buffer keeps the size of the longest value it held; utf8Size_ says how
+  // much of it is the value.
+  std::vector<QByteArray> utf8_;
+  std::vector<qsizetype> utf8Size_;
+  ColumnMask set_;
+  ColumnMask inUtf8_;  // the value is in utf8_
 };
 
 // Where the columns of a record structure (or of a group item) stand in a
@@ -151,12 +183,11 @@ class ColumnMap {
         row.set(target.column, value);
     });
   }
-  // The same from the structure's column values, in the order of its layout's
-  // columns (columnValuesOf), for a record put into several rows.
-  void put(const QStringList& columnValues, Row& row) const {
-    for (std::size_t i = 0; i < targets_.size(); ++i)
-      if (targets_[i] >= 0) row.set(targets_[i], columnValues[static_cast<qsizetype>(i)]);
-  }
+  // The same straight from the bytes of a record of the layout, without a
+  // structure in between: each piece is cut and decoded as the cutter does
+  // it, and a column of plain ASCII goes over as its bytes, which CP932 and
+  // UTF-8 write alike.
+  void putBytes(QByteArrayView record, Row& row) const;
   // Table columns that no column of the structure reaches.
   QStringList unreached(const store::TableSchema& table) const;
 
@@ -167,15 +198,17 @@ class ColumnMap {
     int column = -1;
     bool joined = false;
   };
+  // A table column and its pieces of the record, pieces_[first, first + count).
+  struct PieceTarget {
+    int column = -1;
+    int first = 0;
+    int count = 0;
+  };
   std::vector<int> targets_;               // per structure column: the table column, -1 none
   std::vector<EntryTarget> entryTargets_;  // per field of the layout
+  std::vector<PieceTarget> pieceTargets_;  // per structure column that the table has
+  std::vector<Cut> pieces_;
 };
-
-// The values of the structure's own columns, in the order of its layout.
-template <class Rec>
-QStringList columnValuesOf(const Rec& rec) {
-  return jvdata::columnValues(jvdata::layoutOf<Rec>(), jvdata::entryValues(rec));
-}
 
 // --- Tables and connections ------------------------------------------------------
 
@@ -189,7 +222,8 @@ struct StoredRow {
 };
 
 // Newer wins: a stored row is kept only when its MakeDate is greater than the
-// record's, compared as text; a stored NULL counts as not greater.
+// record's, compared as text; a stored NULL counts as not greater. The
+// writer's single statement says the same in SQL (TableWriter::upsert).
 inline bool storedIsNewer(const StoredRow& stored, const QString& makeDate) {
   return !stored.makeDateNull && stored.makeDate > makeDate;
 }
@@ -224,6 +258,16 @@ class TableWriter {
   // Writes the set columns of the row into the stored row; key columns only
   // when `withKey` (a provisional runner row takes its horse number).
   void update(qint64 rowid, const Row& row, bool withKey = false);
+  // insertOrUpdate in one statement: the row is inserted when its key is
+  // free, else its set non-key columns are written over the stored row of its
+  // key, whose key columns hold the same values already; with `newerWins`
+  // only when the stored row is not newer (storedIsNewer). False when nothing
+  // was written.
+  bool upsert(const Row& row, bool newerWins);
+  // Whether a row is stored whose key columns before key part `part` hold the
+  // row's values and whose key part `part` holds `value`, whatever the key
+  // parts after it hold (a provisional runner of the race): one look-up.
+  bool holdsKeyPrefix(const Row& row, int part, const QString& value);
   // Deletes the rows whose `columns` equal `values`; the number deleted.
   qint64 remove(const QStringList& columns, const QStringList& values);
   qint64 removeKey(const QStringList& key) { return remove(schema_->keyColumnNames(), key); }
@@ -236,9 +280,11 @@ class TableWriter {
   void prepare(db::Connection& conn, const QString& schemaName);
   void release();
   void requirePrepared() const;
-  db::Statement& updateStatement(const std::vector<bool>& columns);
+  db::Statement& updateStatement(const ColumnMask& columns);
+  db::Statement& upsertStatement(const ColumnMask& columns, bool newerWins);
   db::Statement& deleteStatement(const QStringList& columns);
-  static void bindSet(db::Statement& stmt, int& index, const Row& row, const std::vector<bool>& columns);
+  static void bindRow(db::Statement& stmt, const Row& row);  // every column, from ?1
+  static void bindSet(db::Statement& stmt, int& index, const Row& row, const ColumnMask& columns);
   static void run(db::Statement& stmt);
   std::optional<StoredRow> fetch(db::Statement& stmt);
   QString makeDateExpression() const;
@@ -253,10 +299,16 @@ class TableWriter {
   db::Statement insert_;
   db::Statement find_;
   std::map<int, db::Statement> findOr_;
-  std::map<std::vector<bool>, db::Statement> updates_;
+  std::map<ColumnMask, db::Statement> updates_;
   std::map<QStringList, db::Statement> deletes_;
-  std::vector<bool> all_;   // every column (insert)
-  std::vector<bool> mask_;  // the columns of the update in hand
+  struct Upsert {
+    ColumnMask columns;
+    bool newerWins = false;
+    db::Statement stmt;
+  };
+  std::vector<Upsert> upserts_;  // the last used first
+  std::map<int, db::Statement> prefixProbes_;
+  ColumnMask mask_;  // the columns of the update in hand
 };
 
 // One connection of an importer: the first entry's file, the others attached.
@@ -291,6 +343,11 @@ class ImportConnection {
   void commitRecord();
   void rollbackRecord();
   void commitBatch();
+  // Changes whenever the rows may have changed otherwise than through the
+  // records stored since: a batch committed (other programs may write before
+  // the next one reads), a record rolled back, a reopen. What an importer
+  // learnt by a look-up holds while it stays the same.
+  quint64 generation() const { return generation_; }
 
  private:
   friend class TableWriter;
@@ -300,6 +357,7 @@ class ImportConnection {
   db::Connection conn_;
   std::vector<TableWriter*> writers_;
   int recordsInBatch_ = 0;
+  quint64 generation_ = 0;
 };
 
 // The record's savepoint on a connection, rolled back unless committed.

@@ -12,7 +12,9 @@ QString bColumn(const QString& column) {
   return renamed.contains(column) ? QStringLiteral("B_") + column : column;
 }
 
-const QString kProvisional = QStringLiteral("00");
+// The horse number of a runner stored before the draw.
+constexpr char kProvisionalBytes[] = "00";
+const QString kProvisional = QString::fromLatin1(kProvisionalBytes);
 
 // Race key, Umaban (29-30) and KettoNum (31-40).
 const std::vector<KeyPart>& runnerKeyCuts() {
@@ -48,31 +50,45 @@ void clsImportSE::deleteRecord(QByteArrayView record) {
 void clsImportSE::storeRecord(QByteArrayView record) {
   rowA_.clear();
   rowB_.clear();
-  fillRecord(record, rec_);
-  upsertRecord();
-}
-
-std::optional<StoredRow> clsImportSE::findRunner(TableWriter& table, const Row& row, int umabanKeyIndex) {
-  return table.findOr(table.keyOf(row), umabanKeyIndex, kProvisional);
-}
-
-void clsImportSE::upsertRecord() {
-  const QStringList values = columnValuesOf(rec_);
-  mapA_.put(values, rowA_);
-  mapB_.put(values, rowB_);
-
-  const std::optional<StoredRow> a = findRunner(umaRaceA_, rowA_, umabanA_);
-  if (a && storedIsNewer(*a, rowA_.value(umaRaceA_.makeDateColumn()))) return;
-  // A provisional row takes the horse number, a key column, with the rest.
-  if (a)
-    umaRaceA_.update(a->rowid, rowA_, true);
-  else
-    umaRaceA_.insert(rowA_);
-
+  mapA_.putBytes(record, rowA_);
+  mapB_.putBytes(record, rowB_);
+  // The race columns of both tables are cut from these bytes.
+  const QByteArrayView race = record.sliced(11, 16);
+  if (!writeTable(umaRaceA_, rowA_, umabanA_, true, race, provisionalsA_)) return;
   // No date of its own: the entry row has decided for both.
-  const std::optional<StoredRow> b = findRunner(umaRaceB_, rowB_, umabanB_);
-  if (b)
-    umaRaceB_.update(b->rowid, rowB_, true);
+  writeTable(umaRaceB_, rowB_, umabanB_, false, race, provisionalsB_);
+  if (record.sliced(28, 2) == QByteArrayView(kProvisionalBytes)) {
+    provisionalsA_.none = false;
+    provisionalsB_.none = false;
+  }
+}
+
+bool clsImportSE::noProvisionals(TableWriter& table, const Row& row, int umabanKeyIndex, QByteArrayView race,
+                                 Provisionals& known) {
+  // Within a batch no other program writes the file, so one look-up serves
+  // every runner of the race.
+  const quint64 generation = connection().generation();
+  if (known.generation != generation || known.race != race) {
+    known.none = !table.holdsKeyPrefix(row, umabanKeyIndex, kProvisional);
+    known.race = race.toByteArray();
+    known.generation = generation;
+  }
+  return known.none;
+}
+
+bool clsImportSE::writeTable(TableWriter& table, const Row& row, int umabanKeyIndex, bool newerWins,
+                             QByteArrayView race, Provisionals& known) {
+  if (noProvisionals(table, row, umabanKeyIndex, race, known) && table.upsert(row, newerWins)) return true;
+  return writeRunner(table, row, umabanKeyIndex, newerWins);
+}
+
+bool clsImportSE::writeRunner(TableWriter& table, const Row& row, int umabanKeyIndex, bool newerWins) {
+  const std::optional<StoredRow> stored = table.findOr(table.keyOf(row), umabanKeyIndex, kProvisional);
+  if (stored && newerWins && storedIsNewer(*stored, row.value(table.makeDateColumn()))) return false;
+  // A provisional row takes the horse number, a key column, with the rest.
+  if (stored)
+    table.update(stored->rowid, row, true);
   else
-    umaRaceB_.insert(rowB_);
+    table.insert(row);
+  return true;
 }

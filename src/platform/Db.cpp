@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -431,7 +432,7 @@ void Statement::requireLive() const {
   if (!stmt_ || !conn_ || conn_->db_ != sqlite3_db_handle(stmt_)) throw DbError(kErrProvider, kObjectClosed);
 }
 
-int Statement::bindUtf8(int index, QByteArray utf8) {
+int Statement::bindOwned(int index, QByteArray utf8) {
   const int rc = sqlite3_bind_text64(stmt_, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
                                      SQLITE_STATIC, SQLITE_UTF8);
   if (rc != SQLITE_OK || index < 1) return rc;
@@ -444,7 +445,7 @@ void Statement::bindValue(int index, const Value& value) {
   int rc = SQLITE_OK;
   const int type = value.typeId();
   if (type == QMetaType::QString) {
-    rc = bindUtf8(index, static_cast<const QString*>(value.constData())->toUtf8());
+    rc = bindOwned(index, static_cast<const QString*>(value.constData())->toUtf8());
   } else if (value.isNull()) {
     rc = sqlite3_bind_null(stmt_, index);
   } else {
@@ -466,7 +467,7 @@ void Statement::bindValue(int index, const Value& value) {
                                  SQLITE_TRANSIENT);
         break;
       }
-      default: rc = bindUtf8(index, value.toString().toUtf8());  // dates as yyyy-MM-dd
+      default: rc = bindOwned(index, value.toString().toUtf8());  // dates as yyyy-MM-dd
     }
   }
   if (rc != SQLITE_OK) conn_->fail(rc, QStringLiteral("bind"));
@@ -478,32 +479,54 @@ void Statement::bind(int index, const Value& value) {
 }
 
 // Imported values are mostly digits, blanks and letters, bound again and
-// again to the same parameters: such text is narrowed into the buffer the
-// parameter already holds, so rebinding allocates nothing.
-bool Statement::bindAsciiInPlace(int index, const QString& text, int& rc) {
-  if (index < 1 || texts_.size() < static_cast<size_t>(index)) return false;
+// again to the same parameters: such text goes into the buffer the parameter
+// already holds, so rebinding allocates nothing. The buffer keeps the length
+// of the longest text it held; only the text's own bytes are bound.
+char* Statement::reusableBuffer(int index, qsizetype size) {
+  if (index < 1 || texts_.size() < static_cast<size_t>(index)) return nullptr;
   QByteArray& buffer = texts_[static_cast<size_t>(index) - 1];
+  if (!buffer.isDetached() || buffer.size() < size) return nullptr;
+  return buffer.data();
+}
+
+int Statement::bindReused(int index, qsizetype size) {
+  const QByteArray& buffer = texts_[static_cast<size_t>(index) - 1];
+  return sqlite3_bind_text64(stmt_, index, buffer.constData(), static_cast<sqlite3_uint64>(size), SQLITE_STATIC,
+                             SQLITE_UTF8);
+}
+
+bool Statement::bindAsciiInPlace(int index, const QString& text, int& rc) {
   const qsizetype n = text.size();
-  // The buffer keeps the length of the longest text it held; only the text's
-  // own bytes are bound.
-  if (!buffer.isDetached() || buffer.size() < n) return false;
+  char* dst = reusableBuffer(index, n);
+  if (!dst) return false;
   const ushort* src = text.utf16();
-  char* dst = buffer.data();
   ushort seen = 0;
   for (qsizetype i = 0; i < n; ++i) {
     seen |= src[i];
     dst[i] = static_cast<char>(src[i]);
   }
   if (seen >= 0x80) return false;  // rebound as UTF-8 in a new buffer
-  rc =
-      sqlite3_bind_text64(stmt_, index, buffer.constData(), static_cast<sqlite3_uint64>(n), SQLITE_STATIC, SQLITE_UTF8);
+  rc = bindReused(index, n);
   return true;
 }
 
 void Statement::bindText(int index, const QString& text) {
   requireLive();
   int rc = SQLITE_OK;
-  if (!bindAsciiInPlace(index, text, rc)) rc = bindUtf8(index, text.toUtf8());
+  if (!bindAsciiInPlace(index, text, rc)) rc = bindOwned(index, text.toUtf8());
+  if (rc != SQLITE_OK) conn_->fail(rc, QStringLiteral("bind"));
+}
+
+void Statement::bindUtf8(int index, QByteArrayView utf8) {
+  requireLive();
+  const qsizetype n = utf8.size();
+  int rc = SQLITE_OK;
+  if (char* dst = reusableBuffer(index, n)) {
+    if (n > 0) std::memmove(dst, utf8.data(), static_cast<size_t>(n));
+    rc = bindReused(index, n);
+  } else {
+    rc = bindOwned(index, utf8.toByteArray());
+  }
   if (rc != SQLITE_OK) conn_->fail(rc, QStringLiteral("bind"));
 }
 

@@ -26,6 +26,7 @@
 // in as a bound parameter; only identifiers that come from the program itself
 // (schema names) are ever put into SQL text, and they are quoted.
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -216,6 +217,9 @@ class Statement {
   // Parameters are numbered from 1.
   void bind(int index, const Value& value);
   void bindText(int index, const QString& text);
+  // Text already in UTF-8 (the importers' rows). The bytes are copied: they
+  // need not outlive the call.
+  void bindUtf8(int index, QByteArrayView utf8);
   void bindNull(int index);
   void bindAll(const QVariantList& params);
   // True while a row is ready; false at the end. Throws DbError.
@@ -233,7 +237,9 @@ class Statement {
  private:
   void requireLive() const;
   void bindValue(int index, const Value& value);
-  int bindUtf8(int index, QByteArray utf8);
+  int bindOwned(int index, QByteArray utf8);
+  char* reusableBuffer(int index, qsizetype size);
+  int bindReused(int index, qsizetype size);
   bool bindAsciiInPlace(int index, const QString& text, int& rc);
 
   Connection* conn_ = nullptr;

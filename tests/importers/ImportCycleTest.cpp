@@ -1,10 +1,15 @@
 // The import cycle, shown on the payout importer (one table, one row per race)
 // and on a small importer of two files made for the frame alone.
+#include <random>
+
 #include "ImporterFixture.h"
 #include "importers/ImportFrame.h"
 #include "importers/clsImportHR.h"
+#include "store/Schema.h"
 
 using namespace imptest;
+using importers::ColumnMap;
+using importers::Row;
 
 namespace {
 
@@ -266,6 +271,50 @@ TEST_F(ImportCycleTest, CloseDBClosesEveryFileAndLogsEachFailedCommit) {
   execute(kHarai, QStringLiteral("DELETE FROM HARAI"));
   execute(QStringLiteral("RACE"), QStringLiteral("DELETE FROM RACE"));
   EXPECT_FALSE(importer.Add(payout(QStringLiteral("2"), QStringLiteral("20240601"))));
+}
+
+// The runner importer cuts its rows straight from the record bytes: every
+// column must hold what the record layer's structure gives, for plain,
+// Japanese, broken CP932 and cut-short records alike.
+TEST(ColumnMapTest, RowsCutFromTheBytesHoldWhatTheRecordStructureGives) {
+  const jvdata::Layout& layout = jvdata::layoutOf<JVRecSE>();
+  const store::TableSchema& table = *store::schema(u"UMA_RACE_A");
+  const ColumnMap map(layout, table);
+  const QByteArray base = everyField(QStringLiteral("SE"));
+  // One row for every round, as the importer keeps it: its buffers hold
+  // longer values of earlier records.
+  Row cut(static_cast<int>(table.columns.size()));
+  std::mt19937 rng(7);
+  auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  for (int round = 0; round < 300; ++round) {
+    QByteArray rec = base;
+    switch (round % 4) {
+      case 0: break;  // every field plain
+      case 1:         // Shift_JIS text at random places, split over field ends too
+        for (int n = 0; n < 20; ++n) {
+          const int at = 40 + below(static_cast<int>(rec.size()) - 44);
+          rec[at] = '\x83';
+          rec[at + 1] = static_cast<char>(0x40 + below(0x3F));
+        }
+        break;
+      case 2:  // any byte after the key
+        for (qsizetype i = 40; i < rec.size(); ++i) rec[i] = static_cast<char>(below(256));
+        break;
+      default:  // cut short after the key
+        rec = rec.left(40 + below(static_cast<int>(rec.size()) - 40));
+    }
+    JVRecSE structure;
+    jvdata::fill(rec, structure);
+    Row expected(static_cast<int>(table.columns.size()));
+    map.put(structure, expected);
+    cut.clear();
+    map.putBytes(rec, cut);
+    for (int c = 0; c < expected.size(); ++c) {
+      ASSERT_EQ(cut.isSet(c), expected.isSet(c)) << table.columns[static_cast<std::size_t>(c)].name.toStdString();
+      ASSERT_EQ(cut.value(c), expected.value(c))
+          << "round " << round << ", " << table.columns[static_cast<std::size_t>(c)].name.toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -121,6 +121,18 @@ TEST_F(RaceImportersTest, TheRunnerTakesItsProvisionalRowsOverInBothTables) {
   EXPECT_TRUE(errorLines().isEmpty());
 }
 
+// The importer learns once per race and batch whether the race has
+// provisional runners; one stored later in the same batch is still taken over.
+TEST_F(RaceImportersTest, AProvisionalRowStoredEarlierInTheSameBatchIsTakenOver) {
+  import(QStringLiteral("SE"),
+         {runner(QStringLiteral("2"), QStringLiteral("20240530"), QStringLiteral("05"), QStringLiteral("2021100002")),
+          runner(QStringLiteral("1"), QStringLiteral("20240520"), QStringLiteral("00")),
+          runner(QStringLiteral("2"), QStringLiteral("20240530"), QStringLiteral("07")),
+          runner(QStringLiteral("2"), QStringLiteral("20240530"), QStringLiteral("03"), QStringLiteral("2021100003"))});
+  EXPECT_EQ(runners(kUmaA), QStringList({"11/03/3:2", "11/05/2:2", "11/07/1:2"}));
+  EXPECT_EQ(runners(kUmaB), QStringList({"11/03/3:2", "11/05/2:2", "11/07/1:2"}));
+}
+
 TEST_F(RaceImportersTest, AnOlderRunnerRecordChangesNeitherTableAndAMissingResultRowIsAdded) {
   import(QStringLiteral("SE"),
          {runner(QStringLiteral("7"), QStringLiteral("20240601"), QStringLiteral("05"), kHorse1, QStringLiteral("11"),
