@@ -500,10 +500,8 @@ void ImportConnection::open() {
   try {
     conn_.open(store::tableFilePath(entries_.front()));
     // A record's savepoint keeps the first state of every page it changes
-    // that the batch changed before. SQLite keeps up to 64 KiB of that in one
-    // block of memory, enough for a record's few pages, and only a larger one
-    // goes on in a temporary file; with temp_store=MEMORY it would take a
-    // small block for every kilobyte and free them all at every record.
+    // that the batch changed before: in memory, not in a temporary file.
+    conn_.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
     for (qsizetype i = 1; i < entries_.size(); ++i)
       conn_.attach(store::tableFilePath(entries_.at(i)), schemaOf(entries_.at(i)));
     for (TableWriter* w : writers_) w->prepare(conn_, schemaOf(w->entry_));
