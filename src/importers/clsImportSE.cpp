@@ -52,7 +52,11 @@ void clsImportSE::storeRecord(QByteArrayView record) {
   rowB_.clear();
   mapA_.putBytes(record, rowA_);
   mapB_.putBytes(record, rowB_);
-  // The race columns of both tables are cut from these bytes.
+  upsertRecord(record);
+}
+
+void clsImportSE::upsertRecord(QByteArrayView record) {
+  // The race key, bytes 12 to 27.
   const QByteArrayView race = record.sliced(11, 16);
   if (!writeTable(umaRaceA_, rowA_, umabanA_, true, race, provisionalsA_)) return;
   // No date of its own: the entry row has decided for both.

@@ -25,6 +25,9 @@ class clsImportSE : public importers::ImportCycle {
   };
   bool noProvisionals(importers::TableWriter& table, const importers::Row& row, int umabanKeyIndex, QByteArrayView race,
                       Provisionals& known);
+  // Writes the rows cut from the record into both tables, the newer-wins
+  // rule deciding for both by the entry row.
+  void upsertRecord(QByteArrayView record);
   // The record's row into one table: one statement when its race has no
   // provisional runner, else writeRunner. False when a newer stored row stays.
   bool writeTable(importers::TableWriter& table, const importers::Row& row, int umabanKeyIndex, bool newerWins,
