@@ -3,8 +3,6 @@
 // the store, the races of the newest day loaded through the picker, and every
 // race of every meeting day loaded without a message, its runners' past runs
 // those the world made.
-// The tests wait for the kind table to give importers; until then they are
-// skipped.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +18,6 @@
 #include "WorldFixture.h"
 #include "analysis/AnalysisFixtures.h"
 #include "app/ZB_function.h"
-#include "importers/ImporterTable.h"
 #include "platform/Db.h"
 #include "platform/MsgBox.h"
 #include "race/AA_mainLink.h"
@@ -33,8 +30,6 @@ using namespace worldtest;
 using namespace synthworld;
 
 namespace {
-
-bool importersLanded() { return importers::newImporterFor(u"UM") != nullptr; }
 
 QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
@@ -120,7 +115,6 @@ class ImportedWorld : public ::testing::Test {
   PublishStats stats;
 
   void SetUp() override {
-    if (!importersLanded()) GTEST_SKIP() << "the kind table gives no importer for \"UM\" yet";
     anatest::defaultSettings();
     stats = writeFiles(smallWorld(), folder.file(QStringLiteral("data")));
   }
