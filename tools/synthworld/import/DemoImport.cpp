@@ -3,8 +3,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
-#include "app/AE_iniPara.h"
-#include "app/ZB_function.h"
 #include "store/DataDBSetup.h"
 #include "update/DownloadRun.h"
 #include "update/FolderJVLink.h"
@@ -12,24 +10,24 @@
 namespace synthworld {
 namespace {
 
-// Where the download run starts when the store is new.
+// Where the download run starts when no last download time is known.
 const QString kFirstTime = QStringLiteral("20030401000000");
 
 }  // namespace
 
 ImportResult importFolder(const QString& dataFolder) {
   ImportResult result;
-  const bool fresh = !QFileInfo::exists(ZB_function::getAppPath() + QStringLiteral("dataDB/subRACE.mdb"));
+  // Making a table file sets the last download time back to the first one.
   if (!store::createDataDB()) {
     result.outcome = update::Outcome::failed(QStringLiteral("the store could not be made"));
     return result;
   }
   update::RunSettings& settings = update::fileSettings();
-  if (fresh || settings.lastTime().isEmpty()) settings.writeLastTime(kFirstTime);
-  AE_iniPara::lastTime = settings.lastTime();
-  update::FolderJVLink::setDataFolder(QFileInfo(dataFolder).absoluteFilePath());
+  if (settings.lastTime().isEmpty()) settings.writeLastTime(kFirstTime);
+  const QString folder = QFileInfo(dataFolder).absoluteFilePath();
+  update::FolderJVLink::setDataFolder(folder);
 
-  update::FolderJVLink control(QFileInfo(dataFolder).absoluteFilePath());
+  update::FolderJVLink control(folder);
   update::DownloadDeps deps;
   deps.control = &control;
   const update::LogSink trace = update::traceLog();
