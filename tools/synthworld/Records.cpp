@@ -99,6 +99,21 @@ QString Records::raceTime(int tenths) {
 
 QString Records::haron(int tenths) { return num(tenths, 3); }
 
+// Sire, dam, then their parents, then the eight great-grandparents, each
+// generation fathers before mothers; -1 where the line is not known.
+std::array<int, 14> Records::ancestors(const Horse& h) const {
+  const Stud& sire = w_.studs[static_cast<std::size_t>(h.sire)];
+  const Stud& dam = w_.studs[static_cast<std::size_t>(h.dam)];
+  std::array<int, 14> all = {h.sire, h.dam, sire.sire, sire.dam, dam.sire, dam.dam, -1, -1, -1, -1, -1, -1, -1, -1};
+  for (int g = 0; g < 4; ++g) {
+    const int parent = all[static_cast<std::size_t>(2 + g)];
+    const Stud* s = parent >= 0 ? &w_.studs[static_cast<std::size_t>(parent)] : nullptr;
+    all[static_cast<std::size_t>(6 + 2 * g)] = s ? s->sire : -1;
+    all[static_cast<std::size_t>(7 + 2 * g)] = s ? s->dam : -1;
+  }
+  return all;
+}
+
 void Records::head(FieldValues& f, const QString& kind, const QDate& made) const {
   put(f, QStringLiteral("DataKubun"), kind);
   put(f, QStringLiteral("MakeDate"), ymd(made));
@@ -873,19 +888,7 @@ FieldValues Records::um(int horse, const QString& kind, const QDate& asOf) const
   put(f, QStringLiteral("SexCD"), QString::number(h.sex));
   put(f, QStringLiteral("HinsyuCD"), QStringLiteral("1"));
   put(f, QStringLiteral("KeiroCD"), two(h.coat));
-  // Sire, dam, then their parents, then the eight great-grandparents, each
-  // generation fathers before mothers.
-  const Stud& sire = w_.studs[static_cast<std::size_t>(h.sire)];
-  const Stud& dam = w_.studs[static_cast<std::size_t>(h.dam)];
-  const std::array<int, 14> line = {h.sire, h.dam, sire.sire, sire.dam, dam.sire, dam.dam, -2,
-                                    -2,     -2,    -2,        -2,       -2,       -2,      -2};
-  std::array<int, 14> all = line;
-  for (int g = 0; g < 4; ++g) {
-    const int parent = all[static_cast<std::size_t>(2 + g)];
-    const Stud* s = parent >= 0 ? &w_.studs[static_cast<std::size_t>(parent)] : nullptr;
-    all[static_cast<std::size_t>(6 + 2 * g)] = s ? s->sire : -1;
-    all[static_cast<std::size_t>(7 + 2 * g)] = s ? s->dam : -1;
-  }
+  const std::array<int, 14> all = ancestors(h);
   for (int i = 0; i < 14; ++i) {
     const int s = all[static_cast<std::size_t>(i)];
     if (s < 0) continue;
@@ -938,15 +941,7 @@ FieldValues Records::sk(int horse, const QDate& made) const {
   put(f, QStringLiteral("ImportYear"), num(0, 4));
   put(f, QStringLiteral("BreederCode"), w_.breeders[static_cast<std::size_t>(h.breeder)].code);
   put(f, QStringLiteral("SanchiName"), h.sanchi);
-  const Stud& sire = w_.studs[static_cast<std::size_t>(h.sire)];
-  const Stud& dam = w_.studs[static_cast<std::size_t>(h.dam)];
-  std::array<int, 14> all = {h.sire, h.dam, sire.sire, sire.dam, dam.sire, dam.dam, -1, -1, -1, -1, -1, -1, -1, -1};
-  for (int g = 0; g < 4; ++g) {
-    const int parent = all[static_cast<std::size_t>(2 + g)];
-    const Stud* s = parent >= 0 ? &w_.studs[static_cast<std::size_t>(parent)] : nullptr;
-    all[static_cast<std::size_t>(6 + 2 * g)] = s ? s->sire : -1;
-    all[static_cast<std::size_t>(7 + 2 * g)] = s ? s->dam : -1;
-  }
+  const std::array<int, 14> all = ancestors(h);
   for (int i = 0; i < 14; ++i) {
     const int s = all[static_cast<std::size_t>(i)];
     if (s >= 0) put(f, item("AncestorNum", i + 1, nullptr), w_.studs[static_cast<std::size_t>(s)].num);
