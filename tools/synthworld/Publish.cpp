@@ -59,8 +59,6 @@ struct Event {
   std::function<void(Emitter&)> make;
 };
 
-bool isGraded(const Race& r) { return r.grade == 'A' || r.grade == 'B' || r.grade == 'C'; }
-
 QDateTime at(const QDate& d, int hour, int minute = 0) { return QDateTime(d, QTime(hour, minute)); }
 
 // What the world publishes, as events in time, built from the world before
@@ -174,7 +172,7 @@ class Plan {
   }
 
   void weekend(const QDate& saturday, const std::vector<int>& days) {
-    for (int r : racesOf(days, isGraded)) nominations(r);
+    for (int r : racesOf(days, [](const Race& r) { return isGraded(r.grade); })) nominations(r);
     // Races with a life cycle: those run in the weeks the cycle covers, and
     // every race still to be run.
     const auto cycled = [](const Race& r) {

@@ -191,7 +191,7 @@ void Builder::setConditions(Race& r, const Slot& s) {
 }
 
 void Builder::nameRace(Race& r, const Slot& s) {
-  const bool graded = s.grade == 'A' || s.grade == 'B' || s.grade == 'C';
+  const bool graded = isGraded(s.grade);
   const QString key = QStringLiteral("%1|%2|%3|%4|%5")
                           .arg(r.jyo)
                           .arg(r.date.month())
@@ -279,7 +279,7 @@ double Builder::preference(const Horse& h, const Race& r) const {
     const qint64 days = h.lastRun.daysTo(r.date);
     w *= days < 21 ? 0.3 : days < 35 ? 0.9 : days < 91 ? 1.0 : 0.6;
   }
-  if (r.grade == 'A' || r.grade == 'B' || r.grade == 'C') w *= std::exp((h.peak - 70) / 8);
+  if (isGraded(r.grade)) w *= std::exp((h.peak - 70) / 8);
   return w;
 }
 
@@ -346,7 +346,7 @@ void Builder::fillField(Race& r, int fieldSize, int extra) {
   const int n = std::min(fieldSize, static_cast<int>(chosen.size()));
   std::vector<int> field(chosen.begin(), chosen.begin() + n);
   r.dropped.assign(chosen.begin() + n, chosen.end());
-  if (r.grade == 'A' || r.grade == 'B' || r.grade == 'C') {
+  if (isGraded(r.grade)) {
     r.nominated = chosen;
     const std::vector<int> more = chooseHorses(r, rng_.range(2, 8), 13, chosen);
     r.nominated.insert(r.nominated.end(), more.begin(), more.end());
@@ -753,7 +753,7 @@ void Builder::runDay(int dayIndex) {
   static const int starts[] = {950, 1020, 1050, 1120, 1210, 1240, 1310, 1340, 1415, 1450, 1525, 1600};
   for (int raceNum = 1; raceNum <= 12; ++raceNum) {
     const Slot slot = programme(day, raceNum, jumpDay, gradedDay);
-    const bool graded = slot.grade == 'A' || slot.grade == 'B' || slot.grade == 'C';
+    const bool graded = isGraded(slot.grade);
     if (day.stage == Stage::Nomination && !graded) continue;
     Race r;
     r.date = day.date;

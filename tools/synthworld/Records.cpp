@@ -757,7 +757,7 @@ FieldValues Records::ys(const Day& d, const QString& kind, const QDate& made) co
   int n = 0;
   for (int index : d.races) {
     const Race& r = w_.races[static_cast<std::size_t>(index)];
-    if (r.grade != 'A' && r.grade != 'B' && r.grade != 'C') continue;
+    if (!isGraded(r.grade)) continue;
     if (++n > 3) break;
     put(f, item("Jyusyo", n, "TokuNum"), r.tokuNum);
     put(f, item("Jyusyo", n, "Hondai"), r.hondai);
@@ -1028,9 +1028,7 @@ void Records::latestGradedWins(FieldValues& f, const std::vector<RunRef>& runs, 
   for (const RunRef& ref : runs) {
     const Race& r = w_.races[static_cast<std::size_t>(ref.race)];
     if (r.date > asOf) break;
-    if (r.runners[static_cast<std::size_t>(ref.runner)].place == 1 &&
-        (r.grade == 'A' || r.grade == 'B' || r.grade == 'C'))
-      graded.push_back(&ref);
+    if (r.runners[static_cast<std::size_t>(ref.runner)].place == 1 && isGraded(r.grade)) graded.push_back(&ref);
   }
   std::reverse(graded.begin(), graded.end());
   for (std::size_t i = 0; i < graded.size() && i < 3; ++i) {

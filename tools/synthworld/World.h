@@ -151,6 +151,9 @@ struct Runner {
   bool record = false;
 };
 
+// Graded stakes: grade codes "A" (GI), "B" (GII) and "C" (GIII).
+inline bool isGraded(char grade) { return grade == 'A' || grade == 'B' || grade == 'C'; }
+
 struct Race {
   QDate date;
   QString jyo;  // "01" .. "10", or a local racecourse code above "30"
