@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <tuple>
 
 #include "Courses.h"
 
@@ -78,7 +79,20 @@ qint64 oddsOf(double p, double payback, qint64 max) {
   return std::clamp<qint64>(static_cast<qint64>(std::floor(payback / p * 10)), 10, max);
 }
 
+// The range of place odds of a horse from its chance of a place.
+std::pair<double, double> placeOdds(double top) {
+  const double odds = 0.8 / top;
+  const double low = std::max(1.0, odds * 0.8);
+  return {low, std::max(low, odds * 1.3)};
+}
+
 QString blanks(int n) { return QString(n, u' '); }
+
+// The sign of a change of body weight; a blank for none.
+QString weightSign(int diff) {
+  if (diff == 0) return QStringLiteral(" ");
+  return diff > 0 ? QStringLiteral("+") : QStringLiteral("-");
+}
 
 }  // namespace
 
@@ -128,11 +142,9 @@ void Records::raceId(FieldValues& f, const Race& r) const {
   put(f, QStringLiteral("RaceNum"), two(r.raceNum));
 }
 
-FieldValues Records::ra(const Race& r, RaceStage stage, const QString& kind, const QDate& made) const {
-  FieldValues f;
-  head(f, kind, made);
-  raceId(f, r);
-  const bool result = stage == RaceStage::Result;
+// The day of the week, name, grade and conditions of a race, as the race
+// record and the special registrations carry them.
+void Records::raceName(FieldValues& f, const Race& r) const {
   put(f, QStringLiteral("YoubiCD"), youbi(r.date));
   put(f, QStringLiteral("TokuNum"), r.tokuNum);
   put(f, QStringLiteral("Hondai"), r.hondai);
@@ -146,6 +158,14 @@ FieldValues Records::ra(const Race& r, RaceStage stage, const QString& kind, con
   put(f, QStringLiteral("KigoCD"), r.kigo);
   put(f, QStringLiteral("JyuryoCD"), QString::number(r.jyuryo));
   for (int i = 0; i < 5; ++i) put(f, item("JyokenCD", i + 1, nullptr), r.jyoken[static_cast<std::size_t>(i)]);
+}
+
+FieldValues Records::ra(const Race& r, RaceStage stage, const QString& kind, const QDate& made) const {
+  FieldValues f;
+  head(f, kind, made);
+  raceId(f, r);
+  const bool result = stage == RaceStage::Result;
+  raceName(f, r);
   // Before the day the card shows the course and start time as planned.
   const bool changed = result && r.courseChanged;
   put(f, QStringLiteral("Kyori"), num(result || !r.courseChanged ? r.kyori : r.kyoriBefore, 4));
@@ -242,10 +262,7 @@ FieldValues Records::se(const Race& r, const Runner& run, RaceStage stage, const
   if (weighed) {
     put(f, QStringLiteral("BaTaijyu"), num(run.weight, 3));
     if (!run.firstWeight) {
-      put(f, QStringLiteral("ZogenFugo"),
-          run.weightDiff > 0   ? QStringLiteral("+")
-          : run.weightDiff < 0 ? QStringLiteral("-")
-                               : QStringLiteral(" "));
+      put(f, QStringLiteral("ZogenFugo"), weightSign(run.weightDiff));
       put(f, QStringLiteral("ZogenSa"), num(std::abs(run.weightDiff), 3));
     }
   }
@@ -342,9 +359,7 @@ FieldValues Records::hr(const Race& r, const QString& kind, const QDate& made) c
   const Runner* placed[] = {first, second, third};
   for (int k = 0; k < places; ++k) {
     const int x = pos(placed[k]);
-    const double odds = 0.8 / topAll[static_cast<std::size_t>(x)];
-    const double low = std::max(1.0, odds * 0.8);
-    const double high = std::max(low, odds * 1.3);
+    const auto [low, high] = placeOdds(topAll[static_cast<std::size_t>(x)]);
     const qint64 pay = std::max<qint64>(100, static_cast<qint64>((low + (high - low) * 0.35) * 10) * 10);
     put(f, item("PayFukusyo", k + 1, "Umaban"), two(placed[k]->umaban));
     put(f, item("PayFukusyo", k + 1, "Pay"), num(pay, 9));
@@ -442,9 +457,7 @@ FieldValues Records::o1(const Race& r, const QDate& made) const {
     double low = 0, high = 0;
     int rank = 0;
     if (!run.scratched) {
-      const double odds = 0.8 / topAll[x];
-      low = std::max(1.0, odds * 0.8);
-      high = std::max(low, odds * 1.3);
+      std::tie(low, high) = placeOdds(topAll[x]);
       rank = rankOf(topAll[x], topAll);
       ++x;
     }
@@ -644,10 +657,7 @@ FieldValues Records::wh(const Race& r, const QDate& made) const {
     if (run.scratched || run.weight <= 0) continue;
     put(f, item("BataijyuInfo", u, "BaTaijyu"), num(run.weight, 3));
     if (run.firstWeight) continue;
-    put(f, item("BataijyuInfo", u, "ZogenFugo"),
-        run.weightDiff > 0   ? QStringLiteral("+")
-        : run.weightDiff < 0 ? QStringLiteral("-")
-                             : QStringLiteral(" "));
+    put(f, item("BataijyuInfo", u, "ZogenFugo"), weightSign(run.weightDiff));
     put(f, item("BataijyuInfo", u, "ZogenSa"), num(std::abs(run.weightDiff), 3));
   }
   return f;
@@ -829,19 +839,7 @@ FieldValues Records::tk(const Race& r, const QString& kind, const QDate& made) c
   FieldValues f;
   head(f, kind, made);
   raceId(f, r);
-  put(f, QStringLiteral("YoubiCD"), youbi(r.date));
-  put(f, QStringLiteral("TokuNum"), r.tokuNum);
-  put(f, QStringLiteral("Hondai"), r.hondai);
-  put(f, QStringLiteral("HondaiEng"), r.hondaiEng);
-  put(f, QStringLiteral("Ryakusyo10"), r.ryakusyo10);
-  put(f, QStringLiteral("Ryakusyo6"), r.ryakusyo6);
-  put(f, QStringLiteral("Ryakusyo3"), r.ryakusyo3);
-  put(f, QStringLiteral("Nkai"), num(r.nkai, 3));
-  put(f, QStringLiteral("GradeCD"), QString(QLatin1Char(r.grade)));
-  put(f, QStringLiteral("SyubetuCD"), two(r.syubetu));
-  put(f, QStringLiteral("KigoCD"), r.kigo);
-  put(f, QStringLiteral("JyuryoCD"), QString::number(r.jyuryo));
-  for (int i = 0; i < 5; ++i) put(f, item("JyokenCD", i + 1, nullptr), r.jyoken[static_cast<std::size_t>(i)]);
+  raceName(f, r);
   put(f, QStringLiteral("Kyori"), num(r.courseChanged ? r.kyoriBefore : r.kyori, 4));
   put(f, QStringLiteral("TrackCD"), two(r.courseChanged ? r.trackBefore : r.track));
   put(f, QStringLiteral("HandiDate"), r.jyuryo == 1 && kind != u"1" ? ymd(made) : num(0, 8));

@@ -61,6 +61,7 @@ class Records {
 
  private:
   void raceId(FieldValues& f, const Race& r) const;
+  void raceName(FieldValues& f, const Race& r) const;
   void head(FieldValues& f, const QString& kind, const QDate& made) const;
   std::array<int, 14> ancestors(const Horse& h) const;
   void latestGradedWins(FieldValues& f, const std::vector<RunRef>& runs, const QDate& asOf) const;
