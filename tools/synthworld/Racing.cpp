@@ -49,6 +49,18 @@ std::vector<int> ranks(const std::vector<double>& v) {
   return r;
 }
 
+// The time of a run in seconds: the par time of the course, less a tenth of
+// a second per 1600 m for every index point above 70, plus the day's variant
+// S, also per 1600 m.
+double runSeconds(double par, double index, int kyori, double variant) {
+  const double d = kyori;
+  return par - (index - 70) / 10 * d / 1600 + variant * d / 1600;
+}
+
+// Apprentices carry less only in flat races below open class that are not
+// special (named) races.
+bool allowanceApplies(const Race& r) { return r.grade == ' ' && r.level <= k1600 && r.surface != Surface::Jump; }
+
 int wakubanOf(int umaban, int n) {
   if (n <= 8) return umaban;
   const int per = n / 8;
@@ -407,7 +419,7 @@ void Builder::assignJockeys(Race& r, const std::vector<int>& atCourse) {
 
 void Builder::setWeights(Race& r) {
   const int month = r.date.month();
-  const bool ordinary = r.grade == ' ' && r.level <= k1600 && r.surface != Surface::Jump;
+  const bool ordinary = allowanceApplies(r);
   for (Runner& run : r.runners) {
     const Horse& h = w_.horseOf(run);
     const int age = h.ageIn(r.date.year());
@@ -484,8 +496,7 @@ void Builder::raceDayChanges(Race& r, const std::vector<int>& atCourse) {
       run.futanBefore = run.futan;
       run.minaraiBefore = run.minarai;
       run.jockey = static_cast<int>(&now - w_.jockeys.data());
-      const bool ordinary = r.grade == ' ' && r.level <= k1600 && r.surface != Surface::Jump;
-      if (ordinary) run.futan += (run.minaraiBefore - now.minarai) * 10;
+      if (allowanceApplies(r)) run.futan += (run.minaraiBefore - now.minarai) * 10;
       run.minarai = now.minarai;
     }
   }
@@ -514,7 +525,6 @@ void Builder::raceDayChanges(Race& r, const std::vector<int>& atCourse) {
 // view of it as a win probability and odds, and the data-mining forecast.
 void Builder::forecast(Race& r) {
   const double a = parTime(r.jyo, r.surface, r.kyori);
-  const double d = r.kyori;
   double total = 0;
   std::vector<double> oddsValues, dm;
   std::vector<Runner*> starters;
@@ -529,7 +539,7 @@ void Builder::forecast(Race& r) {
     run->winProb /= total;
     run->odds = std::clamp(static_cast<int>(std::floor(8.0 / run->winProb)), 10, 9999);
     oddsValues.push_back(run->odds + run->umaban * 1e-3);
-    const double t = a - (run->expected - 70) / 10 * d / 1600 + r.variant * d / 1600;
+    const double t = runSeconds(a, run->expected, r.kyori, r.variant);
     run->dmTime = static_cast<int>(std::lround(t * 100));
     run->dmGosaP = rng_.range(20, 90);
     run->dmGosaM = rng_.range(20, 90);
@@ -568,7 +578,7 @@ void Builder::setTimes(Race& r, std::vector<int>& order) {
   int previous = 0;
   for (int k : order) {
     Runner& run = r.runners[static_cast<std::size_t>(k)];
-    const double t = a - (run.perf - 70) / 10 * d / 1600 + s * d / 1600;
+    const double t = runSeconds(a, run.perf, r.kyori, s);
     run.time = std::max(previous, static_cast<int>(std::lround(t * 10)));
     previous = run.time;
     const double agari = run.perf + (w_.horseOf(run).style - 0.5) * 10 + rng_.normal(0, 2.5);
