@@ -71,7 +71,6 @@ class Builder {
   Params p_;
   World w_;
   Rng rng_;
-  Rng nameRng_;
   Names names_;
   // Graded and named races recur at the same racecourse and time of year.
   std::map<QString, int> namedRaces_;  // key -> index into namedRaceDefs_

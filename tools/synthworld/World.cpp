@@ -89,8 +89,6 @@ Surface surfaceOfTrack(int trackCd) {
   return trackCd >= 23 ? Surface::Dirt : Surface::Turf;
 }
 
-bool isLocal(const QString& jyo) { return jyo.toInt() > 10; }
-
 QString localName(const QString& jyo) { return course(jyo).name; }
 
 double parTime(const QString& jyo, Surface surface, int kyori) {
@@ -177,7 +175,7 @@ World generate(const Params& params) {
   return b.take();
 }
 
-Builder::Builder(const Params& p) : p_(p), rng_(p.seed), nameRng_(rng_.fork(1)), names_(nameRng_) {
+Builder::Builder(const Params& p) : p_(p), rng_(p.seed), names_(rng_.fork(1)) {
   if (!p_.firstYear) p_.firstYear = p_.endDate.year() - p_.years + 1;
   w_.params = p_;
 }

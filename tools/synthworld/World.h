@@ -254,9 +254,8 @@ double parTime(const QString& jyo, Surface surface, int kyori);
 // Draw group of a bracket: 0 for brackets 1 to 3, 1 for 4 to 6, 2 for 7 and 8.
 int drawGroup(int wakuban);
 
-// The local racecourses of the world, by code, and their short names as the
-// code table gives them ("44" -> "大井").
-bool isLocal(const QString& jyo);
+// The short name of a local racecourse as the code table gives it ("44" ->
+// "大井").
 QString localName(const QString& jyo);
 
 }  // namespace synthworld
