@@ -23,6 +23,8 @@ class Builder {
   void addWeekendDays(const QDate& saturday, const QString& jyo, int kaiji, int firstNichiji, const QDate& lastResult,
                       const QDate& lastCard, const QDate& lastNomination, const QDate& cycleFrom);
   void setWeather(Day& d);
+  // The first day whose races go through their whole life cycle.
+  QDate lifeCycleFrom() const;
   void buildLocalDays();
 
   // Population.cpp

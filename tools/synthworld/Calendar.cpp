@@ -30,6 +30,10 @@ int goingFor(Rng& rng, int weather, int shift) {
 
 }  // namespace
 
+QDate Builder::lifeCycleFrom() const {
+  return p_.lifeCycleWeeks < 0 ? QDate(1900, 1, 1) : w_.lastResultDay.addDays(-7 * p_.lifeCycleWeeks + 1);
+}
+
 void Builder::setWeather(Day& d) {
   d.weather = rng_.weighted({0.55, 0.28, 0.08, 0.09}) + 1;
   d.turfGoing = goingFor(rng_, d.weather, 0);
@@ -68,8 +72,8 @@ void Builder::buildCalendar() {
   const QDate cardSaturday = lastResult.dayOfWeek() == 6 ? lastResult : lastResult.addDays(6);
   const QDate lastCard = cardSaturday.addDays(1);
   const QDate lastNomination = cardSaturday.addDays(8);
-  const QDate cycleFrom = p_.lifeCycleWeeks < 0 ? QDate(1900, 1, 1) : lastResult.addDays(-7 * p_.lifeCycleWeeks + 1);
   w_.lastResultDay = lastResult;
+  const QDate cycleFrom = lifeCycleFrom();
 
   const int meetings = p_.meetingsPerYear;
   const int blocks = std::min(13, (meetings + 2) / 3);
@@ -122,8 +126,7 @@ void Builder::buildLocalDays() {
   std::vector<const Day*> saturdays;
   for (const Day& d : w_.days)
     if (d.stage == Stage::Result && d.date.dayOfWeek() == 6) saturdays.push_back(&d);
-  const QDate cycleFrom =
-      p_.lifeCycleWeeks < 0 ? QDate(1900, 1, 1) : w_.lastResultDay.addDays(-7 * p_.lifeCycleWeeks + 1);
+  const QDate cycleFrom = lifeCycleFrom();
   for (int year = p_.firstYear; year <= w_.lastResultDay.year(); ++year) {
     std::vector<const Day*> ofYear;
     for (const Day* d : saturdays)
