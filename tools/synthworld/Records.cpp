@@ -345,9 +345,7 @@ FieldValues Records::hr(const Race& r, const QString& kind, const QDate& made) c
   const Runner* second = r.placed(2);
   const Runner* third = r.placed(3);
   if (!first || !second || !third) return f;
-  const auto pos = [&](const Runner* run) {
-    return static_cast<int>(std::find(pools.horses.begin(), pools.horses.end(), run->umaban) - pools.horses.begin());
-  };
+  const auto pos = [&](const Runner* run) { return pools.indexOf(run->umaban); };
   const int a = pos(first), b = pos(second), c = pos(third);
   const int m = static_cast<int>(pools.horses.size());
   put(f, QStringLiteral("PayTansyo1.Umaban"), two(first->umaban));
@@ -502,10 +500,6 @@ FieldValues Records::odds(const Race& r, const QString& kind, const QDate& made)
   put(f, QStringLiteral("TorokuTosu"), two(static_cast<int>(r.runners.size())));
   put(f, QStringLiteral("SyussoTosu"), two(r.starters()));
   const Pools pools(r);
-  // Position of each horse number among the starters, -1 for a scratched one.
-  std::vector<int> at(r.runners.size() + 1, -1);
-  for (std::size_t i = 0; i < pools.horses.size(); ++i)
-    at[static_cast<std::size_t>(pools.horses[i])] = static_cast<int>(i);
   const int n = static_cast<int>(r.runners.size());
   struct Combo {
     QString kumi;
@@ -525,7 +519,7 @@ FieldValues Records::odds(const Race& r, const QString& kind, const QDate& made)
     oddsWidth = wide ? 5 : 6;
     for (int x = 1; x <= n; ++x)
       for (int y = x + 1; y <= n; ++y) {
-        const int px = at[static_cast<std::size_t>(x)], py = at[static_cast<std::size_t>(y)];
+        const int px = pools.indexOf(x), py = pools.indexOf(y);
         const double p = px < 0 || py < 0 ? 0 : wide ? pools.wide(px, py) : pools.pair(px, py);
         combos.push_back({two(x) + two(y), p});
       }
@@ -537,7 +531,7 @@ FieldValues Records::odds(const Race& r, const QString& kind, const QDate& made)
     for (int x = 1; x <= n; ++x)
       for (int y = 1; y <= n; ++y) {
         if (x == y) continue;
-        const int px = at[static_cast<std::size_t>(x)], py = at[static_cast<std::size_t>(y)];
+        const int px = pools.indexOf(x), py = pools.indexOf(y);
         combos.push_back({two(x) + two(y), px < 0 || py < 0 ? 0 : pools.exacta(px, py)});
       }
   } else {
@@ -548,8 +542,7 @@ FieldValues Records::odds(const Race& r, const QString& kind, const QDate& made)
     for (int x = 1; x <= n; ++x)
       for (int y = x + 1; y <= n; ++y)
         for (int z = y + 1; z <= n; ++z) {
-          const int px = at[static_cast<std::size_t>(x)], py = at[static_cast<std::size_t>(y)],
-                    pz = at[static_cast<std::size_t>(z)];
+          const int px = pools.indexOf(x), py = pools.indexOf(y), pz = pools.indexOf(z);
           combos.push_back({two(x) + two(y) + two(z), px < 0 || py < 0 || pz < 0 ? 0 : pools.trio(px, py, pz)});
         }
   }
@@ -594,9 +587,6 @@ FieldValues Records::h1(const Race& r, const QDate& made) const {
     put(f, item("HenkanDoWaku", b, nullptr), QStringLiteral("0"));
   }
   const Pools pools(r);
-  std::vector<int> at(r.runners.size() + 1, -1);
-  for (std::size_t i = 0; i < pools.horses.size(); ++i)
-    at[static_cast<std::size_t>(pools.horses[i])] = static_cast<int>(i);
   const int n = static_cast<int>(r.runners.size());
   std::array<qint64, 7> totals{};
   // Votes follow the probabilities; popularity follows the votes.
@@ -616,11 +606,11 @@ FieldValues Records::h1(const Race& r, const QDate& made) const {
   };
   std::vector<std::pair<QString, double>> win, place, umaren, wideItems, umatan, trio;
   for (int x = 1; x <= n; ++x) {
-    const int px = at[static_cast<std::size_t>(x)];
+    const int px = pools.indexOf(x);
     win.emplace_back(two(x), px < 0 ? 0 : pools.win[static_cast<std::size_t>(px)]);
     place.emplace_back(two(x), px < 0 ? 0 : pools.top(px, 3) / 3);
     for (int y = 1; y <= n; ++y) {
-      const int py = at[static_cast<std::size_t>(y)];
+      const int py = pools.indexOf(y);
       if (x == y) continue;
       const bool both = px >= 0 && py >= 0;
       umatan.emplace_back(two(x) + two(y), both ? pools.exacta(px, py) : 0);
@@ -628,7 +618,7 @@ FieldValues Records::h1(const Race& r, const QDate& made) const {
       umaren.emplace_back(two(x) + two(y), both ? pools.pair(px, py) : 0);
       wideItems.emplace_back(two(x) + two(y), both ? pools.wide(px, py) / 3 : 0);
       for (int z = y + 1; z <= n; ++z) {
-        const int pz = at[static_cast<std::size_t>(z)];
+        const int pz = pools.indexOf(z);
         trio.emplace_back(two(x) + two(y) + two(z), both && pz >= 0 ? pools.trio(px, py, pz) : 0);
       }
     }
@@ -1177,10 +1167,11 @@ QByteArray Records::hc(const Horse& h, char centre, const QDate& day, int hhmm, 
   return rec;
 }
 
-Pools::Pools(const Race& r) {
+Pools::Pools(const Race& r) : index_(r.runners.size() + 1, -1) {
   double total = 0;
   for (const Runner& run : r.runners) {
     if (run.scratched) continue;
+    index_[static_cast<std::size_t>(run.umaban)] = static_cast<int>(horses.size());
     horses.push_back(run.umaban);
     win.push_back(run.winProb);
     total += run.winProb;

@@ -73,8 +73,10 @@ class Records {
 // probabilities (Harville), with the odds and popularity the pools give.
 struct Pools {
   explicit Pools(const Race& r);
-  std::vector<int> horses;                                         // horse numbers of the starters
-  std::vector<double> win;                                         // by position in `horses`
+  std::vector<int> horses;  // horse numbers of the starters
+  std::vector<double> win;  // by position in `horses`
+  // Position of a horse number in `horses`; -1 for a scratched horse.
+  int indexOf(int umaban) const { return index_[static_cast<std::size_t>(umaban)]; }
   double exacta(int a, int b) const { return exacta_[at(a, b)]; }  // a first, b second
   double pair(int a, int b) const { return exacta(a, b) + exacta(b, a); }
   double trifecta(int a, int b, int c) const { return trifecta_[at(a, b) * m_ + c]; }
@@ -85,6 +87,7 @@ struct Pools {
  private:
   std::size_t at(int a, int b) const { return static_cast<std::size_t>(a * m_ + b); }
   int m_ = 0;
+  std::vector<int> index_;
   std::vector<double> exacta_, trifecta_, top2_, top3_, wide_;
 };
 
