@@ -88,6 +88,24 @@ std::pair<double, double> placeOdds(double top) {
 
 QString blanks(int n) { return QString(n, u' '); }
 
+// Every pair of brackets (lower first; a bracket with itself for two of its
+// own) that two starters make: the chance that they finish first and second,
+// and how many pairs of horses make it.
+std::map<std::pair<int, int>, std::pair<double, int>> bracketPairs(const Race& r, const Pools& pools) {
+  std::map<std::pair<int, int>, std::pair<double, int>> brackets;
+  const auto bracketOf = [&](std::size_t i) {
+    return r.runners[static_cast<std::size_t>(pools.horses[i] - 1)].wakuban;
+  };
+  for (std::size_t i = 0; i < pools.horses.size(); ++i)
+    for (std::size_t j = i + 1; j < pools.horses.size(); ++j) {
+      const auto [low, high] = std::minmax({bracketOf(i), bracketOf(j)});
+      auto& b = brackets[{low, high}];
+      b.first += pools.pair(static_cast<int>(i), static_cast<int>(j));
+      ++b.second;
+    }
+  return brackets;
+}
+
 // The sign of a change of body weight; a blank for none.
 QString weightSign(int diff) {
   if (diff == 0) return QStringLiteral(" ");
@@ -378,19 +396,12 @@ FieldValues Records::hr(const Race& r, const QString& kind, const QDate& made) c
       }
     }
   if (wakuren) {
-    std::map<std::pair<int, int>, double> brackets;
-    for (int x = 0; x < m; ++x)
-      for (int y = x + 1; y < m; ++y) {
-        int wx = r.runners[static_cast<std::size_t>(pools.horses[static_cast<std::size_t>(x)] - 1)].wakuban;
-        int wy = r.runners[static_cast<std::size_t>(pools.horses[static_cast<std::size_t>(y)] - 1)].wakuban;
-        if (wx > wy) std::swap(wx, wy);
-        brackets[{wx, wy}] += pools.pair(x, y);
-      }
+    const auto brackets = bracketPairs(r, pools);
     std::vector<double> all;
-    for (const auto& [k, p] : brackets) all.push_back(p);
+    for (const auto& [k, b] : brackets) all.push_back(b.first);
     int wa = first->wakuban, wb = second->wakuban;
     if (wa > wb) std::swap(wa, wb);
-    const double p = brackets[{wa, wb}];
+    const double p = brackets.at({wa, wb}).first;
     put(f, QStringLiteral("PayWakuren1.Kumiban"), QStringLiteral("%1%2").arg(wa).arg(wb));
     put(f, QStringLiteral("PayWakuren1.Pay"), num(oddsOf(p, 0.775, 99999) * 10, 9));
     put(f, QStringLiteral("PayWakuren1.Ninki"), two(rankOf(p, all)));
@@ -466,21 +477,14 @@ FieldValues Records::o1(const Race& r, const QDate& made) const {
   qint64 winPool = 0;
   for (const Runner& run : r.runners) winPool += run.scratched ? 0 : std::llround(run.winProb * 500000);
   if (wakuren) {
+    const auto brackets = bracketPairs(r, pools);
     int slot = 0;
     for (int wa = 1; wa <= 8; ++wa)
       for (int wb = wa; wb <= 8; ++wb) {
         ++slot;
-        double p = 0;
-        int possible = 0;
-        for (std::size_t i = 0; i < pools.horses.size(); ++i)
-          for (std::size_t j = i + 1; j < pools.horses.size(); ++j) {
-            int bi = r.runners[static_cast<std::size_t>(pools.horses[i] - 1)].wakuban;
-            int bj = r.runners[static_cast<std::size_t>(pools.horses[j] - 1)].wakuban;
-            if (bi > bj) std::swap(bi, bj);
-            if (bi != wa || bj != wb) continue;
-            p += pools.pair(static_cast<int>(i), static_cast<int>(j));
-            ++possible;
-          }
+        const auto it = brackets.find({wa, wb});
+        const double p = it == brackets.end() ? 0 : it->second.first;
+        const int possible = it == brackets.end() ? 0 : it->second.second;
         put(f, item("OddsWakuren", slot, "Kumiban"), QStringLiteral("%1%2").arg(wa).arg(wb));
         put(f, item("OddsWakuren", slot, "Odds"), num(possible ? oddsOf(p, 0.775, 99999) : 0, 5));
         put(f, item("OddsWakuren", slot, "Ninki"), two(0));
