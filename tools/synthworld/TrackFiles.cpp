@@ -51,25 +51,20 @@ void write(TrackFile::Writer& out, const World& w, bool withVariants, bool local
 }
 
 void writeTables(TrackFile::Writer& out, const World& w) {
-  std::set<std::tuple<QString, int, int>> raced;  // racecourse text, distance, surface
+  // Racecourse text, distance, surface and the racecourse's code.
+  std::set<std::tuple<QString, int, int, QString>> raced;
   std::set<std::tuple<QString, int, int>> draws;
   for (const Race& r : w.races) {
-    if (flat(r)) raced.insert({zyoText(r), r.kyori, static_cast<int>(r.surface)});
+    if (flat(r)) raced.insert({zyoText(r), r.kyori, static_cast<int>(r.surface), r.jyo});
     if (!r.local) draws.insert({r.jyo, r.kyori, static_cast<int>(r.surface)});
     if (r.courseChanged) {
-      raced.insert({zyoText(r), r.kyoriBefore, static_cast<int>(surfaceOfTrack(r.trackBefore))});
+      raced.insert({zyoText(r), r.kyoriBefore, static_cast<int>(surfaceOfTrack(r.trackBefore)), r.jyo});
       draws.insert({r.jyo, r.kyoriBefore, static_cast<int>(surfaceOfTrack(r.trackBefore))});
     }
   }
-  for (const auto& [zyo, kyori, surface] : raced) {
-    const QString code = zyo.front().isDigit() ? zyo : QString();
-    QString jyo = code;
-    if (jyo.isEmpty())
-      for (const Course& c : localCourses())
-        if (c.name == zyo) jyo = c.jyo;
+  for (const auto& [zyo, kyori, surface, jyo] : raced)
     out.add(TrackFile::AvetimeRow{zyo, TrackFile::kBaseTimeClass, kyori, surface,
                                   parTime(jyo, static_cast<Surface>(surface), kyori)});
-  }
   for (const World::Draw& d : w.draws) {
     if (!draws.count({d.jyo, d.kyori, d.surface})) continue;
     for (int g = 0; g < 3; ++g)
