@@ -222,13 +222,12 @@ class Plan {
   void nominations(int index) {
     const Race& r = w_.races[static_cast<std::size_t>(index)];
     if (r.nominated.empty()) return;
-    const QDate first = r.date.addDays(-13), second = r.date.addDays(-6);
-    add(at(first, 15), QStringLiteral("TOKU"), QStringLiteral("nominations"), [this, index, first](Emitter& e) {
-      e.add(QStringLiteral("TK"), rec_.tk(w_.races[static_cast<std::size_t>(index)], QStringLiteral("1"), first));
-    });
-    add(at(second, 15), QStringLiteral("TOKU"), QStringLiteral("nominations"), [this, index, second](Emitter& e) {
-      e.add(QStringLiteral("TK"), rec_.tk(w_.races[static_cast<std::size_t>(index)], QStringLiteral("2"), second));
-    });
+    // Two weeks ahead, then with the weights a week ahead.
+    for (const auto& [kind, made] :
+         {std::pair{QStringLiteral("1"), r.date.addDays(-13)}, std::pair{QStringLiteral("2"), r.date.addDays(-6)}})
+      add(at(made, 15), QStringLiteral("TOKU"), QStringLiteral("nominations"), [this, index, kind, made](Emitter& e) {
+        e.add(QStringLiteral("TK"), rec_.tk(w_.races[static_cast<std::size_t>(index)], kind, made));
+      });
   }
 
   void entries(Emitter& e, const Race& r, const QDate& made) {
