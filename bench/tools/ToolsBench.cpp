@@ -71,7 +71,12 @@ QString freshApp(const QString& folder) {
   return app;
 }
 
-void importInto(benchmark::State& state, const QString& folder, int years) {
+// Set once the ten-year world's store stands in its application folder, the
+// one ZB_function::appPath names: the race loads use it as it is.
+bool tenYearStoreReady = false;
+
+// True when the world came in whole.
+bool importInto(benchmark::State& state, const QString& folder, int years) {
   synthworld::ImportResult r;
   qint64 bytes = 0;
   for (auto _ : state) {
@@ -86,13 +91,14 @@ void importInto(benchmark::State& state, const QString& folder, int years) {
                                        .arg(r.failedRecords.size())
                                        .arg(r.errors.size())
                                        .arg(r.records)));
-    return;
+    return false;
   }
   state.counters["records"] = static_cast<double>(r.records);
   state.counters["records/s"] = r.records / r.seconds;
   state.counters["seconds"] = r.seconds;
   state.counters["dbMB"] = bytes / 1e6;
   state.counters["dbMB/year"] = bytes / 1e6 / years;
+  return true;
 }
 
 // Generating the demo world and its records, without writing them.
@@ -118,7 +124,7 @@ BENCHMARK(BM_ImportDemoWorld)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 void BM_ImportTenYears(benchmark::State& state) {
   const QString folder = benchFolder("world10");
   ensureFiles(folder, synthworld::fullParams(kEnd));
-  importInto(state, folder, 10);
+  tenYearStoreReady = importInto(state, folder, 10);
 }
 BENCHMARK(BM_ImportTenYears)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -150,12 +156,11 @@ QStringList raceToLoad(int which) {
 }
 
 void BM_LoadRace(benchmark::State& state) {
-  static bool imported = false;
-  const QString folder = benchFolder("world10");
-  if (!imported) {
+  if (!tenYearStoreReady) {
+    const QString folder = benchFolder("world10");
     ensureFiles(folder, synthworld::fullParams(kEnd));
     freshApp(folder);
-    imported = synthworld::importFolder(folder + QStringLiteral("/data")).outcome.ok();
+    tenYearStoreReady = synthworld::importFolder(folder + QStringLiteral("/data")).outcome.ok();
   }
   msgbox::ScopedScriptedHost host;
   ZA_public::babaFileFresh = true;
