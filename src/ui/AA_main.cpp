@@ -464,15 +464,16 @@ void AA_main::buildTabs() {
 }
 
 void AA_main::fillSelectors() {
+  const QStringList years = yearItems(QDate::currentDate());
   for (int i = 1; i <= 10; ++i) Combo1[0]->addItem(ZA_public::jyoName[size_t(i)]);
-  Combo1[1]->addItems(yearItems(QDate::currentDate()));
+  Combo1[1]->addItems(years);
   for (int i = 1; i <= 8; ++i) Combo1[2]->addItem(vb::Format(i, u"00"));
   for (int i = 1; i <= 10; ++i) Combo1[3]->addItem(vb::Format(i, u"00"));
   for (int i = 1; i <= 12; ++i) Combo1[4]->addItem(vb::Format(i, u"00"));
   Combo1[5]->addItems({QStringLiteral("出馬表"), QStringLiteral("特別登録")});
   // Filling a list selects its first item; the boxes show their design texts.
   for (int i = 0; i < 6; ++i) Combo1[size_t(i)]->setEditText(text(kSelectorTexts[i]));
-  Combo1[1]->setEditText(yearItems(QDate::currentDate()).at(1));
+  Combo1[1]->setEditText(years.at(1));
 }
 
 // Reads the edition date of the track information file and shows what it
