@@ -86,13 +86,7 @@ QFont designFont(double points, bool bold, bool underline = false) {
   return f;
 }
 
-QRect pixels(const AA_mainLayout::Place& p) {
-  return QRect(ui::toPixels(p.left), ui::toPixels(p.top), ui::toPixels(p.width), ui::toPixels(p.height));
-}
-
-QRect pixels(double left, double top, double width, double height) {
-  return pixels(AA_mainLayout::Place{float(left), float(top), float(width), float(height)});
-}
+QRect pixels(const AA_mainLayout::Place& p) { return ui::pixelRect(p.left, p.top, p.width, p.height); }
 
 template <class W>
 W* named(W* widget, const QString& name) {
@@ -251,9 +245,9 @@ void AA_main::buildToolbars() {
 
 void AA_main::buildSelectors() {
   QWidget* c = centralWidget();
-  const QRect designPlaces[6] = {pixels(2325, 645, 930, 315), pixels(120, 645, 975, 315),
-                                 pixels(1440, 645, 615, 315), pixels(3270, 645, 615, 315),
-                                 pixels(4170, 645, 615, 315), pixels(5055, 660, 1080, 300)};
+  const QRect designPlaces[6] = {ui::pixelRect(2325, 645, 930, 315), ui::pixelRect(120, 645, 975, 315),
+                                 ui::pixelRect(1440, 645, 615, 315), ui::pixelRect(3270, 645, 615, 315),
+                                 ui::pixelRect(4170, 645, 615, 315), ui::pixelRect(5055, 660, 1080, 300)};
   for (int i = 0; i < 6; ++i) {
     QComboBox* combo = newCombo(c, QStringLiteral("Combo1_%1").arg(i));
     combo->setEditText(text(kSelectorTexts[i]));
@@ -268,16 +262,16 @@ void AA_main::buildSelectors() {
     l->setFont(designFont(9.75, true));
     return l;
   };
-  Label2 = label(QStringLiteral("Label2"), QStringLiteral("年"), pixels(1095, 690, 405, 255));
-  Label3 = label(QStringLiteral("Label3"), QStringLiteral("回"), pixels(2070, 675, 405, 255));
-  Label4 = label(QStringLiteral("Label4"), QStringLiteral("日"), pixels(3915, 675, 405, 255));
-  Label5 = label(QStringLiteral("Label5"), QStringLiteral("R"), pixels(4815, 690, 585, 255));
+  Label2 = label(QStringLiteral("Label2"), QStringLiteral("年"), ui::pixelRect(1095, 690, 405, 255));
+  Label3 = label(QStringLiteral("Label3"), QStringLiteral("回"), ui::pixelRect(2070, 675, 405, 255));
+  Label4 = label(QStringLiteral("Label4"), QStringLiteral("日"), ui::pixelRect(3915, 675, 405, 255));
+  Label5 = label(QStringLiteral("Label5"), QStringLiteral("R"), ui::pixelRect(4815, 690, 585, 255));
   cmdReadCyoku = named(new QPushButton(QStringLiteral("←開催直接指定読込み"), c), QStringLiteral("cmdReadCyoku"));
-  cmdReadCyoku->setGeometry(pixels(6360, 670, 2055, 300));
+  cmdReadCyoku->setGeometry(ui::pixelRect(6360, 670, 2055, 300));
   commAuto = named(new QPushButton(QStringLiteral("Command1"), c), QStringLiteral("commAuto"));
-  commAuto->setGeometry(pixels(8400, 660, 1065, 300));
+  commAuto->setGeometry(ui::pixelRect(8400, 660, 1065, 300));
   Label10 = named(new QLabel(QStringLiteral("Label10"), c), QStringLiteral("Label10"));
-  Label10->setGeometry(pixels(8505, 720, 4725, 255));
+  Label10->setGeometry(ui::pixelRect(8505, 720, 4725, 255));
   Label10->setFont(designFont(9, true));
 }
 
@@ -309,7 +303,7 @@ void AA_main::buildViews() {
 
   picTitle = named(new QLabel(c), QStringLiteral("picTitle"));
   picTitle->setScaledContents(true);
-  picTitle->setPixmap(titlePicture(pixels(0, 0, 2805, 660).size()));
+  picTitle->setPixmap(titlePicture(ui::pixelRect(0, 0, 2805, 660).size()));
   txtJraVan = named(new QLineEdit(c), QStringLiteral("txtJraVan"));
   txtJraVan->setReadOnly(true);
   txtFileKigen =
@@ -330,7 +324,7 @@ void AA_main::buildViews() {
   HScroll1->setValue(0);
   MSFlexGrid3 = named(new ui::GridWidget(c), QStringLiteral("MSFlexGrid3"));
   gridDetail = named(new ui::GridWidget(c), QStringLiteral("gridDetail"));
-  gridDetail->setGeometry(pixels(4000, 3000, 4000, 2000));
+  gridDetail->setGeometry(ui::pixelRect(4000, 3000, 4000, 2000));
 }
 
 void AA_main::buildAnalysisControls() {
@@ -470,15 +464,16 @@ void AA_main::buildTabs() {
 }
 
 void AA_main::fillSelectors() {
+  const QStringList years = yearItems(QDate::currentDate());
   for (int i = 1; i <= 10; ++i) Combo1[0]->addItem(ZA_public::jyoName[size_t(i)]);
-  Combo1[1]->addItems(yearItems(QDate::currentDate()));
+  Combo1[1]->addItems(years);
   for (int i = 1; i <= 8; ++i) Combo1[2]->addItem(vb::Format(i, u"00"));
   for (int i = 1; i <= 10; ++i) Combo1[3]->addItem(vb::Format(i, u"00"));
   for (int i = 1; i <= 12; ++i) Combo1[4]->addItem(vb::Format(i, u"00"));
   Combo1[5]->addItems({QStringLiteral("出馬表"), QStringLiteral("特別登録")});
   // Filling a list selects its first item; the boxes show their design texts.
   for (int i = 0; i < 6; ++i) Combo1[size_t(i)]->setEditText(text(kSelectorTexts[i]));
-  Combo1[1]->setEditText(yearItems(QDate::currentDate()).at(1));
+  Combo1[1]->setEditText(years.at(1));
 }
 
 // Reads the edition date of the track information file and shows what it

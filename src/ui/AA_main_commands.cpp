@@ -9,6 +9,7 @@
 #include "platform/Vb.h"
 #include "race/ZA_public.h"
 #include "ui/AA_main.h"
+#include "ui/AD_drawGraph.h"
 #include "ui/GridWidget.h"
 #include "ui/ProgramSettings.h"
 #include "ui/Routines.h"
@@ -18,7 +19,6 @@ namespace {
 bool trapOn() { return !ZA_public::kanriMode; }
 
 const QColor kBlue(0, 0, 255);
-const QColor kBlack(0, 0, 0);
 
 // The horse after or before n among 1..count, round at both ends.
 int stepHorse(int n, const QString& direction, int count) {
@@ -70,7 +70,7 @@ void AA_main::fetchQuickDataAndReload() {
   ui::call(ui::routines().readData);
 }
 
-// Every name a blue link, the selected horse's plain black.
+// Every name a blue link; the selected one is marked after.
 void AA_main::restyleHorseList() {
   ui::GridModel& grid = gridGraph->model();
   for (int row = 0; row < grid.Rows(); ++row) {
@@ -89,8 +89,7 @@ void AA_main::moveHorse(const QString& direction) {
       ui::GridModel& grid = gridGraph->model();
       grid.setRedraw(false);
       restyleHorseList();
-      grid.cell(umaIdx + 1, 3).underline = false;
-      grid.cell(umaIdx + 1, 3).fore = kBlack;
+      AD_drawGraph::markSelectedHorse(grid);
       grid.setRedraw(true);
       if (graphKind == QStringLiteral("hikaku")) {
         ui::call(ui::routines().drawHikakuGraph, int(umaIdx));
@@ -122,8 +121,7 @@ void AA_main::gridGraph_Click() {
     restyleHorseList();
     graphOffsetDays = 0;
     drawGraph();
-    grid.cell(umaIdx + 1, 3).underline = false;
-    grid.cell(umaIdx + 1, 3).fore = kBlack;
+    AD_drawGraph::markSelectedHorse(grid);
     grid.setRedraw(true);
   });
 }

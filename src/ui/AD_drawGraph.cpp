@@ -282,14 +282,18 @@ void drawGridGraph() {
     float width = grid.ColWidth(0);
     for (int c = 1; c <= 5; ++c) width += grid.ColWidth(c) + 10;
     if (target.gridGraphPlace) target.gridGraphPlace->setWidth(width);
-    ui::GridCell& current = grid.cell(umaIdx + 1, 3);
-    current.underline = false;
-    current.fore = kBlack;
+    markSelectedHorse(grid);
     grid.setRedraw(true);
     float height = (grid.RowHeight(0) + 25) * float(grid.Rows() + 1);
     if (target.picture1 && height > target.picture1->ScaleHeight() - 500) height = target.picture1->ScaleHeight() - 500;
     if (target.gridGraphPlace) target.gridGraphPlace->setHeight(height);
   });
+}
+
+void markSelectedHorse(ui::GridModel& grid) {
+  ui::GridCell& current = grid.cell(umaIdx + 1, 3);
+  current.underline = false;
+  current.fore = kBlack;
 }
 
 void drawGraph() {

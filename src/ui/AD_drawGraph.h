@@ -54,6 +54,8 @@ void drawUlabel();
 void drawSpSisuu();
 // The horse list: one row per horse under two header rows.
 void drawGridGraph();
+// The name of horse umaIdx in the horse list plain black, no link.
+void markSelectedHorse(ui::GridModel& grid);
 
 // x of a run dated `day` and y of a value on the 0..100 scale, for the plot
 // of the drawing under way.

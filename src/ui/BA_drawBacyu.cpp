@@ -66,8 +66,6 @@ void prepare(ui::GridModel& grid, int horses) {
   grid.GridLines = false;
   const float widths[] = {250, 250, 1500, 700, 400, 400};
   for (int c = 0; c < 16; ++c) grid.setColWidth(c, c < 6 ? widths[c] : c % 2 == 0 ? 400 : 1800);
-  for (int c = 0; c < 16; ++c)
-    for (int r = 0; r < grid.Rows(); ++r) grid.cell(r, c).text.clear();
 }
 
 // Odd horses shade the columns of runs 1, 3 and 5 and two of the left part;

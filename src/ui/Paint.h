@@ -4,6 +4,7 @@
 // (1/15 for a screen at 96 dpi, the printer's resolution for a page).
 
 #include <QFont>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
@@ -18,6 +19,10 @@ class Picture;
 inline constexpr double kTwipsPerPixel = 15.0;
 inline int toPixels(double twips) { return static_cast<int>(twips / kTwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
 inline double toTwips(int pixels) { return pixels * kTwipsPerPixel; }
+// A control's place, given in twips, in pixels of the screen.
+inline QRect pixelRect(double left, double top, double width, double height) {
+  return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+}
 
 // The font to paint a text in: the Japanese Windows fonts the views name are
 // shown in the program's CJK font. `points` is converted to twips, the

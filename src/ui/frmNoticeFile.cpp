@@ -13,10 +13,6 @@ namespace {
 
 QPointer<frmNoticeFile> openNotice;
 
-QRect twipsRect(double left, double top, double width, double height) {
-  return QRect(ui::toPixels(left), ui::toPixels(top), ui::toPixels(width), ui::toPixels(height));
-}
-
 }  // namespace
 
 frmNoticeFile::frmNoticeFile(QWidget* owner) : QDialog(owner) {
@@ -34,12 +30,12 @@ frmNoticeFile::frmNoticeFile(QWidget* owner) : QDialog(owner) {
   big.setBold(true);
   Label1->setFont(big);
   Label1->setStyleSheet(QStringLiteral("color: #ff0000;"));
-  Label1->setGeometry(twipsRect(420, 180, 6000, 420));
+  Label1->setGeometry(ui::pixelRect(420, 180, 6000, 420));
 
   Label2 = new QLabel(QStringLiteral("正確なスピード指数予想には馬場指数を更新が不可欠です。更新をお願いします"), this);
   Label2->setObjectName(QStringLiteral("Label2"));
   Label2->setWordWrap(true);
-  Label2->setGeometry(twipsRect(420, 660, 5835, 600));
+  Label2->setGeometry(ui::pixelRect(420, 660, 5835, 600));
 
   for (int i = 0; i < 2; ++i) {
     cmdHP[size_t(i)] = new QPushButton(this);
@@ -47,7 +43,7 @@ frmNoticeFile::frmNoticeFile(QWidget* owner) : QDialog(owner) {
     QFont bold = cmdHP[size_t(i)]->font();
     bold.setBold(true);
     cmdHP[size_t(i)]->setFont(bold);
-    cmdHP[size_t(i)]->setGeometry(twipsRect(i == 0 ? 420 : 3540, 1380, 2715, 1035));
+    cmdHP[size_t(i)]->setGeometry(ui::pixelRect(i == 0 ? 420 : 3540, 1380, 2715, 1035));
     connect(cmdHP[size_t(i)], &QPushButton::clicked, this, [this, i] { ui::handleEvent([&] { cmdHP_Click(i); }); });
   }
   Form_Load();

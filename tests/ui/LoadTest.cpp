@@ -40,12 +40,11 @@ class Load : public uitest::WindowTest {
     for (int n = 1; n <= 4; ++n) build.history(ketto[n], kToday, 5);
     return w;
   }
-  void selectRace(AA_main& w) {
+  void selectRace() {
     const racetest::RaceKey key = racetest::keyOn(kToday, QStringLiteral("05"), QStringLiteral("11"));
     const QStringList texts = {QStringLiteral("東京"),  key.year, key.kaiji, key.nichiji, key.raceNum,
                                QStringLiteral("出馬表")};
     for (int i = 0; i < 6; ++i) mainWindow().setComboText(i, texts[i]);
-    (void)w;
   }
 };
 
@@ -53,7 +52,7 @@ class Load : public uitest::WindowTest {
 
 TEST_F(Load, TheDirectReadLoadsTheSelectedRaceIntoThePastPerformanceTable) {
   AA_main& w = storedRace();
-  selectRace(w);
+  selectRace();
   EXPECT_EQ(w.Combo1[0]->currentText(), QStringLiteral("東京"));
   w.cmdReadCyoku->click();
   EXPECT_TRUE(host->shown.empty()) << host->prompts().join(QLatin1Char('|')).toStdString();
@@ -89,7 +88,7 @@ TEST_F(Load, TheRacePickerFillsTheSelectorsAndLoads) {
 
 TEST_F(Load, ALoadRebuildsTheViewShownFromHorseOneUnshifted) {
   AA_main& w = storedRace();
-  selectRace(w);
+  selectRace();
   w.cmdReadCyoku->click();
   w.selectTab(QStringLiteral("グラフ表示"));
   w.tbMenuMove_ButtonClick(QStringLiteral("Next"));
@@ -115,7 +114,7 @@ TEST_F(Load, ALoadRebuildsTheViewShownFromHorseOneUnshifted) {
 
 TEST_F(Load, AStaleTrackFileShowsTheNoticeAfterTheLoad) {
   AA_main& w = storedRace(40);
-  selectRace(w);
+  selectRace();
   w.cmdReadCyoku->click();
   auto* notice = w.findChild<frmNoticeFile*>();
   ASSERT_NE(notice, nullptr);
@@ -124,7 +123,7 @@ TEST_F(Load, AStaleTrackFileShowsTheNoticeAfterTheLoad) {
 
 TEST_F(Load, BodyWeightsReloadTheRaceAlsoWithoutQuickData) {
   AA_main& w = storedRace();
-  selectRace(w);
+  selectRace();
   w.cmdReadCyoku->click();
   QStringList fetched;
   ui::routines().dbPrompt = [&](const QString& mode, const QString& key) { fetched << mode + QLatin1Char(' ') + key; };
@@ -137,7 +136,7 @@ TEST_F(Load, BodyWeightsReloadTheRaceAlsoWithoutQuickData) {
 TEST_F(Load, WithoutDataFilesTheDownloadAndTheQuickDataSaySoAndTheRaceReloads) {
   update::registerRuns();
   AA_main& w = storedRace();
-  selectRace(w);
+  selectRace();
   w.cmdReadCyoku->click();
   umaCount = 0;
   w.tbMenuFile_ButtonClick(QStringLiteral("DataLab"));

@@ -66,7 +66,7 @@ TEST_F(Navigation, NextAndPrevWrapAtBothEnds) {
 TEST_F(Navigation, ASingleHorseStaysSelected) {
   AA_main& w = loadedWindow();
   anatest::RaceBuilder race(1, 1, QStringLiteral("05"), 1600, 1, uitest::kRaceDay);
-  uitest::finishLoad(w);
+  uitest::finishLoad();
   w.selectTab(QStringLiteral("グラフ表示"));
   w.tbMenuMove_ButtonClick(QStringLiteral("Next"));
   EXPECT_EQ(umaIdx, 1);

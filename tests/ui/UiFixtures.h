@@ -93,7 +93,7 @@ inline void buildRace() {
 // through the loader's interface: the selected horse and the graph's shift
 // start afresh, the title, no view chosen yet so the past-performance table,
 // the tabs. (Loads with a view chosen go through the real loader.)
-inline void finishLoad(AA_main&) {
+inline void finishLoad() {
   ZA_public::umaIdx = 1;
   ZA_public::graphOffsetDays = 0;
   AA_mainLink& link = mainWindow();
@@ -165,7 +165,7 @@ class WindowTest : public testing::Test {
     writeTrackFile(7);
     AA_main& w = window();
     buildRace();
-    finishLoad(w);
+    finishLoad();
     return w;
   }
 
