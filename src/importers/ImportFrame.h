@@ -468,7 +468,6 @@ class RowImporter : public ImportCycle {
   const Rec& rec() const { return rec_; }
 
   TableWriter& table(int index = 0) { return *tables_[static_cast<std::size_t>(index)]; }
-  const ColumnMap& columnMap() const { return *map_; }
 
  private:
   static std::vector<QStringList> oneEach(const QStringList& entries) {
