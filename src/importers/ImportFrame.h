@@ -188,8 +188,6 @@ class ColumnMap {
   // it, and a column of plain ASCII goes over as its bytes, which CP932 and
   // UTF-8 write alike.
   void putBytes(QByteArrayView record, Row& row) const;
-  // Table columns that no column of the structure reaches.
-  QStringList unreached(const store::TableSchema& table) const;
 
  private:
   // Where a field of the structure goes: a table column (-1 none), and
@@ -204,7 +202,6 @@ class ColumnMap {
     int first = 0;
     int count = 0;
   };
-  std::vector<int> targets_;               // per structure column: the table column, -1 none
   std::vector<EntryTarget> entryTargets_;  // per field of the layout
   std::vector<PieceTarget> pieceTargets_;  // per structure column that the table has
   std::vector<Cut> pieces_;
