@@ -78,6 +78,8 @@ const std::vector<KeyPart>& raceKeyCuts() {
   return cuts;
 }
 
+int oddsFileOf(QByteArrayView record) { return store::oddsFileNumber(cutKeyPart(record, {{20, 2}})); }
+
 // --- Rows ------------------------------------------------------------------------
 
 namespace {

@@ -90,6 +90,10 @@ int lastByteOf(const std::vector<KeyPart>& parts);
 // where every race-day record has it.
 const std::vector<KeyPart>& raceKeyCuts();
 
+// Which of the ten files of a table split by racecourse holds the record's
+// race, from its JyoCD (bytes 20-21).
+int oddsFileOf(QByteArrayView record);
+
 // The kind's own filler, chosen by the structure type.
 #define VT_FILL_RECORD(Kind) \
   inline void fillRecord(QByteArrayView r, JVRec##Kind& rec) { basSetDataFromByte::setData##Kind(r, rec); }
