@@ -78,6 +78,12 @@ const std::vector<KeyPart>& raceKeyCuts() {
   return cuts;
 }
 
+std::vector<KeyPart> raceKeyAnd(std::initializer_list<KeyPart> more) {
+  std::vector<KeyPart> cuts = raceKeyCuts();
+  cuts.insert(cuts.end(), more);
+  return cuts;
+}
+
 int oddsFileOf(QByteArrayView record) { return store::oddsFileNumber(cutKeyPart(record, {{20, 2}})); }
 
 // --- Rows ------------------------------------------------------------------------

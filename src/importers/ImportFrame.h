@@ -28,6 +28,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,6 +90,8 @@ int lastByteOf(const std::vector<KeyPart>& parts);
 // The race key Year, MonthDay, JyoCD, Kaiji, Nichiji, RaceNum at bytes 12..27,
 // where every race-day record has it.
 const std::vector<KeyPart>& raceKeyCuts();
+// The race key and then more parts, as a table's key has them.
+std::vector<KeyPart> raceKeyAnd(std::initializer_list<KeyPart> more);
 
 // Which of the ten files of a table split by racecourse holds the record's
 // race, from its JyoCD (bytes 20-21).
