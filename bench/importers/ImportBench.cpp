@@ -6,12 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
-#include "app/ZB_function.h"
+#include "BenchStore.h"
 #include "importers/ChangeImporters.h"
 #include "importers/OddsImporters.h"
 #include "importers/ScheduleImporters.h"
@@ -19,8 +17,6 @@
 #include "importers/clsImportRA.h"
 #include "importers/clsImportSE.h"
 #include "jvdata/JVRecordBuilder.h"
-#include "store/Layout.h"
-#include "store/clsCreateMDB.h"
 
 namespace {
 
@@ -159,24 +155,9 @@ qint64 recordCount(const std::vector<KindFile>& files) {
   return n;
 }
 
-// A new application folder with every table file the importers write.
-std::unique_ptr<QTemporaryDir> newStore() {
-  auto folder = std::make_unique<QTemporaryDir>();
-  ZB_function::appPath = folder->path() + QLatin1Char('/');
-  QDir().mkpath(store::dataDBFolder());
-  clsCreateMDB maker;
-  for (const QString& entry : store::creationList()) maker.createTableFile(entry);
-  return folder;
-}
-
 bool importAll(const std::vector<KindFile>& files) {
   bool ok = true;
-  for (const KindFile& f : files) {
-    const auto importer = f.importer();
-    importer->OpenDB();
-    for (const QByteArray& rec : f.records) ok = importer->Add(rec) && ok;
-    importer->CloseDB();
-  }
+  for (const KindFile& f : files) ok = benchstore::importAll(*f.importer(), f.records) && ok;
   return ok;
 }
 
@@ -187,7 +168,8 @@ std::vector<KindFile> runnerFile() {
 void measure(benchmark::State& state, const std::vector<KindFile>& files, bool replay) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto folder = newStore();
+    // Every table file the importers write.
+    auto folder = benchstore::newStore(store::creationList());
     if (replay && !importAll(files)) state.SkipWithError("the first import failed");
     state.ResumeTiming();
 

@@ -3,17 +3,12 @@
 // path a second download of the same data takes).
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QTemporaryDir>
-#include <memory>
 #include <vector>
 
-#include "app/ZB_function.h"
+#include "BenchStore.h"
 #include "importers/PersonImporters.h"
 #include "importers/clsImportUM.h"
 #include "jvdata/JVRecordBuilder.h"
-#include "store/Layout.h"
-#include "store/clsCreateMDB.h"
 
 namespace {
 
@@ -55,36 +50,18 @@ const std::vector<QByteArray>& jockeys() {
   return all;
 }
 
-// A new application folder with the importer's files.
-std::unique_ptr<QTemporaryDir> newStore(const QStringList& entries) {
-  auto folder = std::make_unique<QTemporaryDir>();
-  ZB_function::appPath = folder->path() + QLatin1Char('/');
-  QDir().mkpath(store::dataDBFolder());
-  clsCreateMDB maker;
-  for (const QString& e : entries) maker.createTableFile(e);
-  return folder;
-}
-
-bool importAll(clsIImport& importer, const std::vector<QByteArray>& recs) {
-  importer.OpenDB();
-  bool ok = true;
-  for (const QByteArray& r : recs) ok = importer.Add(r) && ok;
-  importer.CloseDB();
-  return ok;
-}
-
 // Each pass on a new store; a replay stores the records once before it is
 // timed.
 template <class Importer>
 void run(benchmark::State& state, const QStringList& entries, const std::vector<QByteArray>& recs, bool replay) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto folder = newStore(entries);
+    auto folder = benchstore::newStore(entries);
     Importer importer;
-    if (replay && !importAll(importer, recs)) state.SkipWithError("the first import failed");
+    if (replay && !benchstore::importAll(importer, recs)) state.SkipWithError("the first import failed");
     state.ResumeTiming();
 
-    if (!importAll(importer, recs)) state.SkipWithError("a record was not stored");
+    if (!benchstore::importAll(importer, recs)) state.SkipWithError("a record was not stored");
 
     state.PauseTiming();
     folder.reset();

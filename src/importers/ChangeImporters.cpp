@@ -4,13 +4,6 @@ using namespace importers;
 
 namespace {
 
-// The race key and then more parts, as the table's key has them.
-std::vector<KeyPart> raceKeyAnd(std::initializer_list<KeyPart> more) {
-  std::vector<KeyPart> cuts = raceKeyCuts();
-  cuts.insert(cuts.end(), more);
-  return cuts;
-}
-
 const KeyPart kUmaban{{36, 2}};
 
 }  // namespace

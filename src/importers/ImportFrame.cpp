@@ -78,6 +78,14 @@ const std::vector<KeyPart>& raceKeyCuts() {
   return cuts;
 }
 
+std::vector<KeyPart> raceKeyAnd(std::initializer_list<KeyPart> more) {
+  std::vector<KeyPart> cuts = raceKeyCuts();
+  cuts.insert(cuts.end(), more);
+  return cuts;
+}
+
+int oddsFileOf(QByteArrayView record) { return store::oddsFileNumber(cutKeyPart(record, {{20, 2}})); }
+
 // --- Rows ------------------------------------------------------------------------
 
 namespace {
@@ -168,12 +176,14 @@ void Row::bind(db::Statement& stmt, int index, int column) const {
 }
 
 ColumnMap::ColumnMap(const jvdata::Layout& layout, const store::TableSchema& table, Rename rename) {
-  targets_.reserve(layout.columns.size());
+  // Per structure column: the table column, -1 none.
+  std::vector<int> targets;
+  targets.reserve(layout.columns.size());
   entryTargets_.resize(layout.entries.size());
   for (const jvdata::Column& c : layout.columns) {
     const store::Column* column = table.column(rename ? rename(c.name) : c.name);
     const int target = column ? static_cast<int>(column - table.columns.data()) : -1;
-    targets_.push_back(target);
+    targets.push_back(target);
     // The fields of a column follow each other in the layout.
     for (std::size_t i = 0; i < c.entries.size(); ++i)
       entryTargets_[static_cast<std::size_t>(c.entries[i])] = EntryTarget{target, i > 0};
@@ -185,8 +195,8 @@ ColumnMap::ColumnMap(const jvdata::Layout& layout, const store::TableSchema& tab
     if (entryTargets_[static_cast<std::size_t>(leaf.entry)].column >= 0)
       cutsOfEntry[static_cast<std::size_t>(leaf.entry)].push_back(Cut{leaf.pos, leaf.width});
   for (std::size_t i = 0; i < layout.columns.size(); ++i) {
-    if (targets_[i] < 0) continue;
-    PieceTarget piece{targets_[i], static_cast<int>(pieces_.size()), 0};
+    if (targets[i] < 0) continue;
+    PieceTarget piece{targets[i], static_cast<int>(pieces_.size()), 0};
     for (int e : layout.columns[i].entries) {
       const std::vector<Cut>& cuts = cutsOfEntry[static_cast<std::size_t>(e)];
       pieces_.insert(pieces_.end(), cuts.begin(), cuts.end());
@@ -216,15 +226,6 @@ void ColumnMap::putBytes(QByteArrayView record, Row& row) const {
     for (const Cut* cut = first; cut != end; ++cut) text += cp932::decode(pieceOf(record, *cut));
     row.setEncoded(target.column, text);
   }
-}
-
-QStringList ColumnMap::unreached(const store::TableSchema& table) const {
-  QStringList names;
-  for (std::size_t i = 0; i < table.columns.size(); ++i) {
-    if (std::find(targets_.begin(), targets_.end(), static_cast<int>(i)) == targets_.end())
-      names << table.columns[i].name;
-  }
-  return names;
 }
 
 // --- Tables ----------------------------------------------------------------------

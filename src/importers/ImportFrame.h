@@ -28,6 +28,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,6 +90,12 @@ int lastByteOf(const std::vector<KeyPart>& parts);
 // The race key Year, MonthDay, JyoCD, Kaiji, Nichiji, RaceNum at bytes 12..27,
 // where every race-day record has it.
 const std::vector<KeyPart>& raceKeyCuts();
+// The race key and then more parts, as a table's key has them.
+std::vector<KeyPart> raceKeyAnd(std::initializer_list<KeyPart> more);
+
+// Which of the ten files of a table split by racecourse holds the record's
+// race, from its JyoCD (bytes 20-21).
+int oddsFileOf(QByteArrayView record);
 
 // The kind's own filler, chosen by the structure type.
 #define VT_FILL_RECORD(Kind) \
@@ -188,8 +195,6 @@ class ColumnMap {
   // it, and a column of plain ASCII goes over as its bytes, which CP932 and
   // UTF-8 write alike.
   void putBytes(QByteArrayView record, Row& row) const;
-  // Table columns that no column of the structure reaches.
-  QStringList unreached(const store::TableSchema& table) const;
 
  private:
   // Where a field of the structure goes: a table column (-1 none), and
@@ -204,7 +209,6 @@ class ColumnMap {
     int first = 0;
     int count = 0;
   };
-  std::vector<int> targets_;               // per structure column: the table column, -1 none
   std::vector<EntryTarget> entryTargets_;  // per field of the layout
   std::vector<PieceTarget> pieceTargets_;  // per structure column that the table has
   std::vector<Cut> pieces_;
@@ -468,7 +472,6 @@ class RowImporter : public ImportCycle {
   const Rec& rec() const { return rec_; }
 
   TableWriter& table(int index = 0) { return *tables_[static_cast<std::size_t>(index)]; }
-  const ColumnMap& columnMap() const { return *map_; }
 
  private:
   static std::vector<QStringList> oneEach(const QStringList& entries) {

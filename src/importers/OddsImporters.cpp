@@ -1,7 +1,5 @@
 #include "importers/OddsImporters.h"
 
-#include "store/Layout.h"
-
 using namespace importers;
 
 namespace {
@@ -12,9 +10,6 @@ std::vector<QStringList> tenFiles(const QString& table) {
   for (int n = 0; n < 10; ++n) files.push_back({table + QString::number(n)});
   return files;
 }
-
-// The file of a record's racecourse, from its JyoCD (bytes 20-21).
-int oddsFileOf(QByteArrayView record) { return store::oddsFileNumber(cutKeyPart(record, {{20, 2}})); }
 
 }  // namespace
 

@@ -5,9 +5,7 @@
 
 using namespace importers;
 
-clsImportBN::clsImportBN() : RowImporter(QStringList{QStringLiteral("BANUSI")}, {{{12, 6}}}) {
-  upsertRow_ = table().newRow();
-}
+clsImportBN::clsImportBN() : RowImporter(QStringList{QStringLiteral("BANUSI")}, {{{12, 6}}}) {}
 
 bool clsImportBN::upsertRecord(QByteArrayView record) {
   try {
@@ -16,10 +14,7 @@ bool clsImportBN::upsertRecord(QByteArrayView record) {
     check.deleteLength = check.storeLength;
     checkRecord(record, check);
     RecordTransaction tx(connection());
-    upsertRow_.clear();
-    fillRecord(record, upsert_);
-    columnMap().put(upsert_, upsertRow_);
-    if (insertOrUpdate(table(), upsertRow_)) tx.commit();
+    if (writeRow(record)) tx.commit();
     return true;
   } catch (...) {
     theApp().errLog();

@@ -14,8 +14,4 @@ class clsImportBN : public importers::RowImporter<JVRecBN> {
   // stored or left for a newer row; False, logged, when it failed or the
   // record is not a whole BN record.
   bool upsertRecord(QByteArrayView record);
-
- private:
-  JVRecBN upsert_;
-  importers::Row upsertRow_;
 };

@@ -154,7 +154,7 @@ void clsImportH1::useFiles(int fileNumber) {
   }
 }
 
-void clsImportH1::useFilesOf(QByteArrayView record) { useFiles(store::oddsFileNumber(cutKeyPart(record, {{20, 2}}))); }
+void clsImportH1::useFilesOf(QByteArrayView record) { useFiles(oddsFileOf(record)); }
 
 void clsImportH1::OpenDB() {
   ImportCycle::OpenDB();

@@ -42,8 +42,9 @@ void clsImportHC::deleteRecord(QByteArrayView record) { hanro_.removeKey(cutKey(
 void clsImportHC::storeRecord(QByteArrayView record) {
   // Every field is cut from its own bytes, so a stray double-byte character
   // cannot move the fields after it.
+  const std::vector<store::Column>& columns = hanro_.schema().columns;
   int pos = 1;
   for (int c = 0; c < row_.size(); ++c)
-    row_.set(c, basSetDataFromByte::cutField(record, pos, hanro().columns[static_cast<std::size_t>(c)].width));
+    row_.set(c, basSetDataFromByte::cutField(record, pos, columns[static_cast<std::size_t>(c)].width));
   insertOrUpdate(hanro_, row_);
 }

@@ -18,12 +18,7 @@ const QString kProvisional = QString::fromLatin1(kProvisionalBytes);
 
 // Race key, Umaban (29-30) and KettoNum (31-40).
 const std::vector<KeyPart>& runnerKeyCuts() {
-  static const std::vector<KeyPart> cuts = [] {
-    std::vector<KeyPart> c = raceKeyCuts();
-    c.push_back({{29, 2}});
-    c.push_back({{31, 10}});
-    return c;
-  }();
+  static const std::vector<KeyPart> cuts = raceKeyAnd({{{29, 2}}, {{31, 10}}});
   return cuts;
 }
 

@@ -123,6 +123,25 @@ inline std::vector<QVariantMap> rowMaps(const db::Recordset& rs) {
   return out;
 }
 
+// Every row of the entries' tables, one line each ("<entry>: v1|v2|...", NULL
+// told apart from empty text), sorted: two states are equal when the files
+// hold the same rows.
+inline QStringList storedRows(const QStringList& entries) {
+  QStringList out;
+  for (const QString& entry : entries) {
+    db::Connection conn;
+    conn.open(store::tableFilePath(entry));
+    const db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM ") + db::quoteIdent(store::tableOfEntry(entry)));
+    for (const QVariantList& row : rs.rows()) {
+      QStringList values;
+      for (const QVariant& v : row) values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+      out << entry + QStringLiteral(": ") + values.join(QLatin1Char('|'));
+    }
+  }
+  out.sort();
+  return out;
+}
+
 class ImporterTest : public ::testing::Test {
  protected:
   TempAppFolder folder;

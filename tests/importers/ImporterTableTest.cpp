@@ -105,6 +105,23 @@ TEST_F(ImporterTableTest, TheQuickDataRunGetsANewObjectAtEveryLookUp) {
   const clsIImport& a = *first;
   const clsIImport& c = *third;
   EXPECT_EQ(std::type_index(typeid(a)), std::type_index(typeid(c)));
+
+  // The objects share no state: the new RA object starts closed while the
+  // first one is open, and each stores through its own connection.
+  makeFiles({QStringLiteral("RACE"), QStringLiteral("UMA_RACE_A"), QStringLiteral("UMA_RACE_B")});
+  const QByteArray race =
+      imptest::record(QStringLiteral("RA"), QStringLiteral("1"), QStringLiteral("20240601"),
+                      imptest::raceId(QStringLiteral("0601"), QStringLiteral("05"), QStringLiteral("11")));
+  first->OpenDB();
+  EXPECT_FALSE(third->Add(race));
+  EXPECT_TRUE(first->Add(race));
+  first->CloseDB();
+  EXPECT_FALSE(first->Add(race));
+  third->OpenDB();
+  EXPECT_TRUE(third->Add(race));
+  third->CloseDB();
+  EXPECT_EQ(count(QStringLiteral("RACE")), 1);
+  EXPECT_EQ(errorLines().size(), 2);
 }
 
 }  // namespace

@@ -49,23 +49,6 @@ class MasterBadInputTest : public ImporterTest {
 
   static bool add(const Kind& k, const QByteArray& rec) { return addAll(*masterImporter(k.kind), {rec}).front(); }
 
-  // Every row of the kind's files.
-  static QStringList snapshot(const Kind& k) {
-    QStringList out;
-    for (const QString& entry : k.entries) {
-      db::Connection conn;
-      conn.open(store::tableFilePath(entry));
-      db::Recordset rs = conn.query(QStringLiteral("SELECT * FROM ") + db::quoteIdent(store::tableOfEntry(entry)));
-      for (const QVariantList& row : rs.rows()) {
-        QStringList values;
-        for (const QVariant& v : row) values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-        out << entry + ": " + values.join(QLatin1Char('|'));
-      }
-    }
-    out.sort();
-    return out;
-  }
-
   static QStringList strings(const QString& entry, const QString& sql) {
     db::Connection conn;
     conn.open(store::tableFilePath(entry));
@@ -129,7 +112,7 @@ TEST_F(MasterBadInputTest, ARecordToStoreMustHoldEveryFieldAndItsKind) {
   for (const Kind& k : kKinds) {
     SCOPED_TRACE(k.kind);
     const QByteArray rec = whole(k, QStringLiteral("1"), 1);
-    const QStringList before = snapshot(k);
+    const QStringList before = storedRows(k.entries);
     QByteArray foreign = rec;
     foreign.replace(0, 2, QByteArray(k.kind) == "UM" ? "KS" : "UM");
     const qsizetype logged = errorLines().size();
@@ -139,11 +122,11 @@ TEST_F(MasterBadInputTest, ARecordToStoreMustHoldEveryFieldAndItsKind) {
     // A delete needs its key and no more.
     EXPECT_FALSE(add(k, whole(k, QStringLiteral("0"), 1).left(k.keyEnd - 1)));
     EXPECT_EQ(errorLines().size(), logged + 4);
-    EXPECT_EQ(snapshot(k), before);
+    EXPECT_EQ(storedRows(k.entries), before);
     EXPECT_TRUE(add(k, rec.left(k.fields)));
-    EXPECT_NE(snapshot(k), before);
+    EXPECT_NE(storedRows(k.entries), before);
     EXPECT_TRUE(add(k, whole(k, QStringLiteral("0"), 1).left(k.keyEnd)));
-    EXPECT_EQ(snapshot(k), before);
+    EXPECT_EQ(storedRows(k.entries), before);
     EXPECT_EQ(errorLines().size(), logged + 4);
   }
 }
@@ -177,9 +160,9 @@ void MasterBadInputTest::feedRandomRecords(bool voteCounts) {
     };
     for (int i = 0; i < 40; ++i) {
       const QByteArray rec = sources[i % std::size(sources)]();
-      const QStringList before = snapshot(k);
+      const QStringList before = storedRows(k.entries);
       if (!add(k, rec)) {
-        EXPECT_EQ(snapshot(k), before) << "record of " << rec.size() << " bytes";
+        EXPECT_EQ(storedRows(k.entries), before) << "record of " << rec.size() << " bytes";
       }
       expectWhole(k);
       if (HasFailure()) return;

@@ -43,17 +43,8 @@ class ReplayTest : public ImporterTest {
  protected:
   void SetUp() override { makeFiles(allFiles()); }
 
-  // Every row of every table in key order, and every file of the odds store.
+  // Every row of every table, and every file of the odds store.
   QStringList snapshot() const {
-    QStringList out;
-    for (const QString& entry : allFiles()) {
-      for (const QVariantMap& row : rows(entry)) {
-        QStringList values;
-        for (auto it = row.begin(); it != row.end(); ++it)
-          values << it.key() + u'=' + (it.value().isNull() ? QStringLiteral("<null>") : it.value().toString());
-        out << entry + u':' + values.join(u'|');
-      }
-    }
     QDirIterator it(folder.path() + QStringLiteral("ODDS"), QDir::Files, QDirIterator::Subdirectories);
     QStringList files;
     while (it.hasNext()) {
@@ -63,7 +54,7 @@ class ReplayTest : public ImporterTest {
       files << path.mid(folder.path().size()) + u':' + QString::fromLatin1(f.readAll().toHex());
     }
     files.sort();
-    return out + files;
+    return storedRows(allFiles()) + files;
   }
 };
 

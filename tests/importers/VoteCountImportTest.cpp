@@ -38,16 +38,7 @@ class VoteCountImportTest : public ImporterTest {
   }
 
   // Every row of every file, for comparing whole states.
-  static QStringList everything() {
-    QStringList out;
-    for (const QString& entry : clsImportH1::entries())
-      for (const QVariantMap& row : voteRows(entry)) {
-        QStringList values;
-        for (auto it = row.begin(); it != row.end(); ++it) values << it.key() + "=" + it.value().toString();
-        out << entry + ": " + values.join(QLatin1Char(','));
-      }
-    return out;
-  }
+  static QStringList everything() { return storedRows(clsImportH1::entries()); }
 };
 
 TEST_F(VoteCountImportTest, ExactaAndTrioRowsGoToTheFileOfTheRacecourse) {
