@@ -201,7 +201,7 @@ void FileCompaction::replace(const QString& source, const QString& work) {
 
 void FileCompaction::removeWorkFile(const QString& work) {
   QFile::remove(work);
-  QFile::remove(work + QStringLiteral("-journal"));
+  QFile::remove(store::journalPath(work));
 }
 
 }  // namespace update
