@@ -85,7 +85,6 @@ class DownloadRun {
   void optimizeIfLarge(const QString& kind);
 
   const ProgressShown& shown() const { return shown_; }
-  bool cancelRequested() const { return cancel_; }
 
  private:
   struct Ended {

@@ -84,7 +84,6 @@ class ReadStatistics {
 
   const QString& kind() const { return kind_; }
   std::int32_t kindRecords() const { return kindRecords_; }
-  std::int32_t allRecords() const { return allRecords_; }
 
  private:
   void logKind();
