@@ -306,7 +306,6 @@ Outcome DownloadRun::completeRead() {
   if (!deps_.settings->writeLastTime(lastFileTimeStamp_))
     log(QStringLiteral("Moskel.iniに書き込めません: LastTime=") + lastFileTimeStamp_);
   view_->showLastTime(lastDateText(lastFileTimeStamp_));
-  completion_ = true;
   return Outcome{Outcome::Completed};
 }
 
@@ -316,7 +315,7 @@ Outcome DownloadRun::closing(const Outcome& outcome) {
   setRefreshTimer(false);
   control_.JVClose();
   view_->setBusy(false);
-  if (completion_) {
+  if (outcome.kind == Outcome::Completed) {
     view_->hideWindow();
     msgbox::MsgBox(QStringLiteral("データ読込み完了"));
   }

@@ -123,7 +123,6 @@ class DownloadRun {
   std::int32_t mode_ = 0;
   bool finish_ = false;
   bool cancel_ = false;
-  bool completion_ = false;
   bool storeFailed_ = false;  // an importer could not commit at CloseDB
 
   QString fromTime_;
