@@ -206,8 +206,6 @@ MixedDay& mixedDay() {
   return day;
 }
 
-bool importersLanded() { return importers::newImporterFor(u"SE") != nullptr; }
-
 // The importers alone: each file's records handed to the importer of their
 // kind, opened at a change of kind and closed at the end of the file.
 void importDirectly(const MixedDay& day) {
@@ -240,10 +238,6 @@ bool importThroughTheRun(const MixedDay& day) {
 
 // Each pass imports the day into a new, empty store.
 void mixedDayBench(benchmark::State& state, bool throughTheRun) {
-  if (!importersLanded()) {
-    state.SkipWithError("the kind table gives no importers yet");
-    return;
-  }
   MixedDay& day = mixedDay();
   std::unique_ptr<RunFolder> app;
   for (auto _ : state) {

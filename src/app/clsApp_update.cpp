@@ -31,14 +31,15 @@ void passOver(F&& statement) {
 void registerRuns(Runs r) { runs() = std::move(r); }
 const Runs& registeredRuns() { return runs(); }
 
+void raiseNoControl() { vberr::raise(429, QStringLiteral("ActiveX コンポーネントはオブジェクトを作成できません。")); }
+
 }  // namespace clsApp_update
 
 using clsApp_update::registeredRuns;
 
 bool clsApp::isJVLinkInstalled() {
   try {
-    if (!registeredRuns().loadHostForm)
-      vberr::raise(429, QStringLiteral("ActiveX コンポーネントはオブジェクトを作成できません。"));
+    if (!registeredRuns().loadHostForm) clsApp_update::raiseNoControl();
     registeredRuns().loadHostForm().reset();
     return true;
   } catch (...) {

@@ -44,4 +44,7 @@ struct Runs {
 void registerRuns(Runs runs);
 const Runs& registeredRuns();
 
+// The error of a control that cannot be created (429): it is not installed.
+[[noreturn]] void raiseNoControl();
+
 }  // namespace clsApp_update

@@ -80,11 +80,7 @@ Outcome DownloadRun::FetchJVData() {
 
 Outcome DownloadRun::fetch() {
   const std::int32_t init = control_.JVInit(basMain::jvLinkSid);
-  if (init != 0) {
-    log(QStringLiteral("JVLink - JVInitエラー"));
-    msgbox::MsgBox(QStringLiteral("JVLink - JVInitエラー"), msgbox::vbExclamation, kLinkErrorTitle);
-    return Outcome::failed(basMain::jvErrorText(init));
-  }
+  if (init != 0) return initFailure(deps_.log, init, kLinkErrorTitle);
   fromTime_ = deps_.settings->lastTime();
   view_->showLastTime(lastDateText(fromTime_));
   view_->setCaption(QStringLiteral("DataLabより今週モードデータ取得"));
@@ -128,10 +124,7 @@ std::optional<Outcome> DownloadRun::open() {
     control_.JVClose();
     return Outcome{Outcome::UpToDate};
   }
-  // The service's maintenance (-504) is said as plainly as any other refusal.
-  msgbox::MsgBox(connectionFailureText(rc), msgbox::vbInformation, kConnectionErrorTitle);
-  control_.JVClose();
-  return Outcome::failed(basMain::jvErrorText(rc));
+  return openFailure(control_, rc);
 }
 
 DownloadRun::Ended DownloadRun::readLoop() {
@@ -154,9 +147,8 @@ DownloadRun::Ended DownloadRun::readLoop() {
       if (previous != -3) log(QStringLiteral("ダウンロード中"));
       statusText_ = QStringLiteral("ダウンロード待機");
       statusFromRecord_ = false;
-    } else if (const QString text = readErrorText(rc); !text.isEmpty()) {
-      msgbox::MsgBox(text, msgbox::vbExclamation, kErrorTitle);
-      return {Outcome::failed(text)};
+    } else if (std::optional<Outcome> failed = readFailure(rc)) {
+      return {*failed};
     } else if (rc == -402 || rc == -403) {
       if (std::optional<Ended> ended = damagedFile(rc, fileName)) return *ended;
     } else {
@@ -306,7 +298,6 @@ Outcome DownloadRun::completeRead() {
   if (!deps_.settings->writeLastTime(lastFileTimeStamp_))
     log(QStringLiteral("Moskel.iniに書き込めません: LastTime=") + lastFileTimeStamp_);
   view_->showLastTime(lastDateText(lastFileTimeStamp_));
-  completion_ = true;
   return Outcome{Outcome::Completed};
 }
 
@@ -316,7 +307,7 @@ Outcome DownloadRun::closing(const Outcome& outcome) {
   setRefreshTimer(false);
   control_.JVClose();
   view_->setBusy(false);
-  if (completion_) {
+  if (outcome.kind == Outcome::Completed) {
     view_->hideWindow();
     msgbox::MsgBox(QStringLiteral("データ読込み完了"));
   }

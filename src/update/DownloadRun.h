@@ -85,7 +85,6 @@ class DownloadRun {
   void optimizeIfLarge(const QString& kind);
 
   const ProgressShown& shown() const { return shown_; }
-  bool cancelRequested() const { return cancel_; }
 
  private:
   struct Ended {
@@ -124,7 +123,6 @@ class DownloadRun {
   std::int32_t mode_ = 0;
   bool finish_ = false;
   bool cancel_ = false;
-  bool completion_ = false;
   bool storeFailed_ = false;  // an importer could not commit at CloseDB
 
   QString fromTime_;

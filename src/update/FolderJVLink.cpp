@@ -4,13 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <algorithm>
-#include <cstring>
 
 #include "app/ZB_function.h"
 #include "app/basMain.h"
 #include "app/clsApp.h"
-#include "platform/Cp932.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
 
@@ -26,10 +23,6 @@ QString settingsFile() { return ZB_function::getAppPath() + QStringLiteral("JVLi
 bool readableFolder(const QString& folder) {
   const QFileInfo info(folder);
   return !folder.isEmpty() && info.isDir() && info.isReadable() && info.isExecutable();
-}
-
-bool isFourteenDigits(const QString& s) {
-  return s.size() == 14 && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
 }
 
 }  // namespace
@@ -85,9 +78,9 @@ void FolderJVLink::note(const QString& name, const QString& text) {
   theApp().Log(text + QStringLiteral(": ") + folder_ + name);
 }
 
-std::vector<std::pair<JVLinkEngine::ServedFile, FolderJVLink::Named>> FolderJVLink::scan() {
+std::vector<JVLinkEngine::ServedFile> FolderJVLink::scan() {
   static const QRegularExpression pattern(QStringLiteral("^([0-9A-Z]{4})_([0-9A-Za-z]+)(?:_[0-9A-Za-z-]+)?$"));
-  std::vector<std::pair<ServedFile, Named>> files;
+  std::vector<ServedFile> files;
   const QFileInfoList entries =
       QDir(folder_).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
   for (const QFileInfo& info : entries) {
@@ -103,23 +96,23 @@ std::vector<std::pair<JVLinkEngine::ServedFile, FolderJVLink::Named>> FolderJVLi
     f.spec = m.captured(1);
     f.stamp = m.captured(2);
     f.size = info.size();
-    files.push_back({f, Named{f.spec, f.stamp}});
+    files.push_back(std::move(f));
   }
   return files;
 }
 
 std::vector<JVLinkEngine::ServedFile> FolderJVLink::storedFiles() {
   std::vector<ServedFile> files;
-  for (auto& [file, named] : scan()) {
-    if (isFourteenDigits(named.middle)) files.push_back(std::move(file));
+  for (ServedFile& file : scan()) {
+    if (validFromTime(file.stamp)) files.push_back(std::move(file));
   }
   return files;
 }
 
 std::vector<JVLinkEngine::ServedFile> FolderJVLink::realTimeFiles(const QString& spec, const QString& key) {
   std::vector<ServedFile> files;
-  for (auto& [file, named] : scan()) {
-    if (named.spec == spec && named.middle == key) files.push_back(std::move(file));
+  for (ServedFile& file : scan()) {
+    if (file.spec == spec && file.stamp == key) files.push_back(std::move(file));
   }
   return files;
 }

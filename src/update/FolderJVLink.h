@@ -47,11 +47,8 @@ class FolderJVLink : public JVLinkEngine {
   void noteFile(const ServedFile& file, Note note, qint64 where) override;
 
  private:
-  struct Named {
-    QString spec;
-    QString middle;  // time stamp or key
-  };
-  std::vector<std::pair<ServedFile, Named>> scan();
+  // Every data file in the folder, its stamp the time stamp or the key.
+  std::vector<ServedFile> scan();
   void note(const QString& name, const QString& text);
 
   QString folder_;

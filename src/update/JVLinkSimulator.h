@@ -51,7 +51,6 @@ class JVLinkSimulator : public JVLinkEngine {
   // acting while the run lets the window messages through.
   void onCall(Call call, int nth, std::function<void()> action);
 
-  const std::vector<Entry>& log() const { return log_; }
   // The calls as "name(arguments)=result", without the size and time-stamp
   // queries, which the runs make for every record.
   QStringList calls() const;

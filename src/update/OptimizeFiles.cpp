@@ -77,18 +77,12 @@ void FileCompaction::optimizeIfLarge(const QString& kind) {
   }
   host_.log(QStringLiteral("最適化：ジョブループ開始"));
   host_.log(QStringLiteral("最適化：コネクションオブジェクト生成"));
-  int jobs = 0;
   for (const QString& f : files) {
     rebuild(f);
-    ++jobs;
     host_.yield();
   }
   host_.log(QStringLiteral("最適化：全ジョブ終了"));
   host_.log(QStringLiteral("最適化：ジョブループ終了"));
-  if (jobs <= 0) {
-    host_.log(QStringLiteral("最適化：不要"));
-    return;
-  }
   host_.log(QStringLiteral("最適化：終了"));
   host_.status(QStringLiteral("最適化終了"));
 }
@@ -201,7 +195,7 @@ void FileCompaction::replace(const QString& source, const QString& work) {
 
 void FileCompaction::removeWorkFile(const QString& work) {
   QFile::remove(work);
-  QFile::remove(work + QStringLiteral("-journal"));
+  QFile::remove(store::journalPath(work));
 }
 
 }  // namespace update

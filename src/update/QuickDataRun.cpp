@@ -76,22 +76,13 @@ Outcome QuickDataRun::FetchJVData(const QString& dataSpec) {
   view_->setBusy(true);
   Outcome outcome;
   try {
-    const std::int32_t init = control_.JVInit(basMain::jvLinkSid);
-    if (init != 0) {
-      log(QStringLiteral("JVLink - JVInitエラー"));
-      msgbox::MsgBox(QStringLiteral("JVLink - JVInitエラー"), msgbox::vbExclamation, kErrorTitle);
-      view_->setBusy(false);
-      return Outcome::failed(basMain::jvErrorText(init));
-    }
-    const std::int32_t rc = control_.JVRTOpen(dataSpec, key_);
-    if (rc == -1) {
+    if (const std::int32_t init = control_.JVInit(basMain::jvLinkSid); init != 0) {
+      outcome = initFailure(deps_.log, init, kErrorTitle);
+    } else if (const std::int32_t rc = control_.JVRTOpen(dataSpec, key_); rc == -1) {
       control_.JVClose();
       outcome = Outcome{Outcome::UpToDate};
     } else if (rc != 0) {
-      // The service's maintenance (-504) is said as plainly as any other refusal.
-      msgbox::MsgBox(connectionFailureText(rc), msgbox::vbInformation, kConnectionErrorTitle);
-      control_.JVClose();
-      outcome = Outcome::failed(basMain::jvErrorText(rc));
+      outcome = openFailure(control_, rc);
     } else {
       outcome = read();
     }
@@ -125,9 +116,8 @@ Outcome QuickDataRun::read() {
       if (previous != -1) log(QStringLiteral("ファイル切り替わり") + fileName);
     } else if (rc == -3) {
       if (previous != -3) log(QStringLiteral("ダウンロード中"));
-    } else if (const QString text = readErrorText(rc); !text.isEmpty()) {
-      msgbox::MsgBox(text, msgbox::vbExclamation, kErrorTitle);
-      outcome = Outcome::failed(text);
+    } else if (std::optional<Outcome> failed = readFailure(rc)) {
+      outcome = *failed;
       break;
     } else {
       log(QStringLiteral("不明なリターンコード") + QString::number(rc));

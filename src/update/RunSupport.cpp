@@ -11,8 +11,26 @@
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
 #include "platform/Vb.h"
+#include "update/JVLink.h"
 
 namespace update {
+
+namespace {
+
+// The connection failure message has a title of its own, with a hyphen.
+const QString kConnectionErrorTitle = QStringLiteral("Garnoll：JV-Linkエラー");
+
+QString readErrorText(std::int32_t code) {
+  switch (code) {
+    case -201: return QStringLiteral("JVInitが行われていません。");
+    case -203: return QStringLiteral("JVOpenが行われていません。");
+    case -502: return QStringLiteral("ダウンロード中にエラーが発生しました。");
+    case -503: return QStringLiteral("ファイルがありません。");
+    default: return QString();
+  }
+}
+
+}  // namespace
 
 QDateTime Clock::now() const { return QDateTime::currentDateTime(); }
 
@@ -130,19 +148,26 @@ bool userConfirmsCancel(const LogSink& log) {
   return true;
 }
 
-QString connectionFailureText(std::int32_t code) {
-  return QStringLiteral("JV-Linkへ接続失敗しました。\r\nJV-Linkからのエラーメッセージ: \r\n") +
-         basMain::jvErrorText(code);
+Outcome initFailure(const LogSink& log, std::int32_t code, const QString& title) {
+  log(QStringLiteral("JVLink - JVInitエラー"));
+  msgbox::MsgBox(QStringLiteral("JVLink - JVInitエラー"), msgbox::vbExclamation, title);
+  return Outcome::failed(basMain::jvErrorText(code));
 }
 
-QString readErrorText(std::int32_t code) {
-  switch (code) {
-    case -201: return QStringLiteral("JVInitが行われていません。");
-    case -203: return QStringLiteral("JVOpenが行われていません。");
-    case -502: return QStringLiteral("ダウンロード中にエラーが発生しました。");
-    case -503: return QStringLiteral("ファイルがありません。");
-    default: return QString();
-  }
+Outcome openFailure(JVLink& control, std::int32_t code) {
+  // The service's maintenance (-504) is said as plainly as any other refusal.
+  msgbox::MsgBox(
+      QStringLiteral("JV-Linkへ接続失敗しました。\r\nJV-Linkからのエラーメッセージ: \r\n") + basMain::jvErrorText(code),
+      msgbox::vbInformation, kConnectionErrorTitle);
+  control.JVClose();
+  return Outcome::failed(basMain::jvErrorText(code));
+}
+
+std::optional<Outcome> readFailure(std::int32_t code) {
+  const QString text = readErrorText(code);
+  if (text.isEmpty()) return std::nullopt;
+  msgbox::MsgBox(text, msgbox::vbExclamation, kErrorTitle);
+  return Outcome::failed(text);
 }
 
 }  // namespace update

@@ -11,10 +11,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class clsIImport;
 
 namespace update {
+
+class JVLink;
 
 class Clock {
  public:
@@ -84,7 +87,6 @@ class ReadStatistics {
 
   const QString& kind() const { return kind_; }
   std::int32_t kindRecords() const { return kindRecords_; }
-  std::int32_t allRecords() const { return allRecords_; }
 
  private:
   void logKind();
@@ -101,17 +103,20 @@ class ReadStatistics {
 // Titles of the runs' message boxes.
 inline const QString kErrorTitle = QStringLiteral("Garnoll：エラー");
 inline const QString kLinkErrorTitle = QStringLiteral("Garnoll：JVLinkエラー");
-// The connection failure message has a title of its own, with a hyphen.
-inline const QString kConnectionErrorTitle = QStringLiteral("Garnoll：JV-Linkエラー");
 
 // Asks whether to stop the run; on Yes logs "データ取得のキャンセル" and
 // returns true.
 bool userConfirmsCancel(const LogSink& log);
 
-// The connection failure message with the service's text of the code.
-QString connectionFailureText(std::int32_t code);
-// The message of a read error that ends a run; "" for any other code.
-QString readErrorText(std::int32_t code);
+// How the runs end at the service's failure codes: each shows its message
+// and gives the failed outcome.
+// A refused JVInit, its message under `title`.
+Outcome initFailure(const LogSink& log, std::int32_t code, const QString& title);
+// A refused open: the connection failure message with the service's text of
+// the code; the control is closed.
+Outcome openFailure(JVLink& control, std::int32_t code);
+// A read error that ends a run; nothing for any other code.
+std::optional<Outcome> readFailure(std::int32_t code);
 
 // Calls `yield` when `intervalMs` have passed since the last call.
 class Pacer {

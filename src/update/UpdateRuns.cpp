@@ -79,14 +79,4 @@ void openJVLinkSettings() {
   form.JVlink().showSettingsDialog();
 }
 
-Outcome downloadFromFolder(const QString& folder) {
-  FolderJVLink control(folder);
-  DownloadDeps deps;
-  deps.control = &control;
-  deps.importers = currentImporters();
-  DownloadRun run(std::move(deps));
-  run.load();
-  return run.startTick();
-}
-
 }  // namespace update

@@ -6,8 +6,8 @@
 //    and show the runs.
 //  - openJVLinkSettings(): the menu "JVLink設定", the control's settings
 //    dialog (the choice of the folder of data-service files).
-//  - downloadFromFolder(): the download run without windows, for set-ups
-//    that import a folder of data-service files.
+// A set-up that imports a folder of data-service files without windows
+// drives DownloadRun over a FolderJVLink itself (see DownloadRun.h).
 
 #include <functional>
 #include <memory>
@@ -32,12 +32,5 @@ void setImporterSource(ImporterSource source);
 // The settings dialog of the control. The folder source's folder choice
 // opens also while no folder is set: that is how the source gets one.
 void openJVLinkSettings();
-
-// Imports every file of `folder` newer than the last download time into the
-// store of the application folder, as the download run does, without
-// windows. The caller has read the settings (AE_iniPara::readIniPara) and
-// made the store; messages go to the message host (standard error when there
-// is no window system) and take their default answers.
-Outcome downloadFromFolder(const QString& folder);
 
 }  // namespace update

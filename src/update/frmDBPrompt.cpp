@@ -1,18 +1,14 @@
 #include "update/frmDBPrompt.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "update/RunWindow.h"
-
 namespace update {
 
 frmDBPrompt::frmDBPrompt(std::unique_ptr<JVLink> control, QuickDataDeps deps, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      axJVLink(std::move(control)) {
+    : RunWindow(parent), axJVLink(std::move(control)) {
   if (axJVLink) deps.control = axJVLink.get();
   run_ = std::make_unique<QuickDataRun>(std::move(deps), this);
   setWindowTitle(QStringLiteral("速報データ取得中"));
@@ -47,30 +43,14 @@ bool frmDBPrompt::Form_Load() {
 void frmDBPrompt::tmrStartTrigger_Timer() {
   tmrStartTrigger.stop();
   run_->startTick();
-  unloading_ = true;
-  done(QDialog::Accepted);
+  unload();
 }
 
-void frmDBPrompt::closeEvent(QCloseEvent* event) {
-  if (unloading_) {
-    event->accept();
-    return;
-  }
-  event->ignore();
-  run_->closeRequest();
-}
-
-void frmDBPrompt::reject() {
-  if (unloading_) {
-    QDialog::reject();
-    return;
-  }
-  run_->closeRequest();
-}
+void frmDBPrompt::stopRequested() { run_->closeRequest(); }
 
 void frmDBPrompt::showStatus(const QString& text) { stbBar->showMessage(text); }
 
-void frmDBPrompt::setBusy(bool on) { setBusyPointer(busy_, this, on); }
+void frmDBPrompt::setBusy(bool on) { showBusy(on); }
 
 void frmDBPrompt::yield() { QCoreApplication::processEvents(); }
 

@@ -3,19 +3,18 @@
 // step in its status bar. It starts the run by itself 1 ms after it is shown
 // and closes when the run has ended; the close box only asks to stop.
 
-#include <QDialog>
 #include <QTimer>
 #include <memory>
 
-#include "app/clsPointer.h"
 #include "update/QuickDataRun.h"
+#include "update/RunWindow.h"
 
 class QLabel;
 class QStatusBar;
 
 namespace update {
 
-class frmDBPrompt : public QDialog, public QuickDataView {
+class frmDBPrompt : public RunWindow, public QuickDataView {
   Q_OBJECT
 
  public:
@@ -44,17 +43,12 @@ class frmDBPrompt : public QDialog, public QuickDataView {
   void setBusy(bool on) override;
   void yield() override;
 
-  // Escape asks like the close box does.
-  void reject() override;
-
  protected:
-  void closeEvent(QCloseEvent* event) override;
+  void stopRequested() override;
 
  private:
   std::unique_ptr<JVLink> axJVLink;
   std::unique_ptr<QuickDataRun> run_;
-  std::unique_ptr<clsPointer> busy_;
-  bool unloading_ = false;
 };
 
 }  // namespace update

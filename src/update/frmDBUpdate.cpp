@@ -1,6 +1,5 @@
 #include "update/frmDBUpdate.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,8 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
-
-#include "update/RunWindow.h"
 
 namespace update {
 
@@ -27,8 +24,7 @@ void showBar(QProgressBar* bar, const Bar& b) {
 }  // namespace
 
 frmDBUpdate::frmDBUpdate(std::unique_ptr<JVLink> control, DownloadDeps deps, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      axJVLink(std::move(control)) {
+    : RunWindow(parent), axJVLink(std::move(control)) {
   if (axJVLink) deps.control = axJVLink.get();
   run_ = std::make_unique<DownloadRun>(std::move(deps), this);
   buildControls();
@@ -108,30 +104,14 @@ void frmDBUpdate::Form_Load() {
 void frmDBUpdate::tmrStartTrigger_Timer() {
   tmrStartTrigger.stop();
   run_->startTick();
-  unloading_ = true;
-  done(QDialog::Accepted);
+  unload();
 }
 
 void frmDBUpdate::tmrRefresh_Timer() { run_->refresh(); }
 
 void frmDBUpdate::cmdCancel_Click() { run_->cmdCancel_Click(); }
 
-void frmDBUpdate::closeEvent(QCloseEvent* event) {
-  if (unloading_) {
-    event->accept();
-    return;
-  }
-  event->ignore();
-  run_->closeRequest();
-}
-
-void frmDBUpdate::reject() {
-  if (unloading_) {
-    QDialog::reject();
-    return;
-  }
-  run_->closeRequest();
-}
+void frmDBUpdate::stopRequested() { run_->closeRequest(); }
 
 void frmDBUpdate::setCaption(const QString& text) { setWindowTitle(text); }
 
@@ -157,7 +137,7 @@ void frmDBUpdate::setRefreshTimer(bool on) {
     tmrRefresh.stop();
 }
 
-void frmDBUpdate::setBusy(bool on) { setBusyPointer(busy_, this, on); }
+void frmDBUpdate::setBusy(bool on) { showBusy(on); }
 
 void frmDBUpdate::hideWindow() { hide(); }
 

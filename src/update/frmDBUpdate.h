@@ -3,12 +3,11 @@
 // It starts the run by itself 1 ms after it is shown and closes when the run
 // has ended; the cancel button and the close box only ask to stop.
 
-#include <QDialog>
 #include <QTimer>
 #include <memory>
 
-#include "app/clsPointer.h"
 #include "update/DownloadRun.h"
+#include "update/RunWindow.h"
 
 class QGroupBox;
 class QLabel;
@@ -17,7 +16,7 @@ class QPushButton;
 
 namespace update {
 
-class frmDBUpdate : public QDialog, public DownloadView {
+class frmDBUpdate : public RunWindow, public DownloadView {
   Q_OBJECT
 
  public:
@@ -60,19 +59,14 @@ class frmDBUpdate : public QDialog, public DownloadView {
   void hideWindow() override;
   void yield() override;
 
-  // Escape asks like the close box does.
-  void reject() override;
-
  protected:
-  void closeEvent(QCloseEvent* event) override;
+  void stopRequested() override;
 
  private:
   void buildControls();
 
   std::unique_ptr<JVLink> axJVLink;
   std::unique_ptr<DownloadRun> run_;
-  std::unique_ptr<clsPointer> busy_;
-  bool unloading_ = false;
 };
 
 }  // namespace update

@@ -7,7 +7,7 @@ namespace update {
 
 void frmWrappedJVLink::Form_Load() {
   axJVLink = createControl();
-  if (!axJVLink) vberr::raise(429, QStringLiteral("ActiveX コンポーネントはオブジェクトを作成できません。"));
+  if (!axJVLink) clsApp_update::raiseNoControl();
 }
 
 JVLink& frmWrappedJVLink::JVlink() {

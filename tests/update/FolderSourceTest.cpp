@@ -227,9 +227,12 @@ TEST_F(FolderSourceTest, TheDownloadRunImportsAFolderWithoutWindows) {
   put("BLOD_20240104000000.jvd", rec("HN", "5"));
   put("0B12_20240105.jvd", rec("RA", "6"));
   folder.write("Moskel.ini", "[Van]\r\nLastTime=20240101000000\r\n");
-  update::setImporterSource(fakeImporters(journal, {"RA", "SE", "TK", "HN"}));
-  const update::Outcome outcome = update::downloadFromFolder(data.path());
-  update::setImporterSource({});
+  update::DownloadDeps deps;
+  deps.control = &link;
+  deps.importers = fakeImporters(journal, {"RA", "SE", "TK", "HN"});
+  update::DownloadRun run(std::move(deps));
+  run.load();
+  const update::Outcome outcome = run.startTick();
   EXPECT_EQ(outcome.kind, update::Outcome::Completed);
   EXPECT_EQ(journal.only("add"), QStringList({"RA#1 add RA1", "SE#1 add SE2", "TK#1 add TK3"}));
   EXPECT_EQ(AE_iniPara::lastTime, "20240103000000");

@@ -1,7 +1,6 @@
 // The download run with the program's own importers on a temporary store:
 // a small fixture imported end to end, and a run killed midway that, run
-// again, leaves the database of one uninterrupted run. Both wait for the kind
-// table to give importers; until then they are skipped.
+// again, leaves the database of one uninterrupted run.
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -11,7 +10,6 @@
 #include <csignal>
 
 #include "UpdateFixture.h"
-#include "importers/ImporterTable.h"
 #include "jvdata/JVRecordBuilder.h"
 #include "platform/Db.h"
 #include "store/DataDBSetup.h"
@@ -87,8 +85,6 @@ QStringList databaseRows(const QString& appFolder) {
   return rows;
 }
 
-bool importersLanded() { return importers::newImporterFor(u"UM") != nullptr; }
-
 }  // namespace
 
 class RealImportTest : public UpdateTest {
@@ -114,7 +110,6 @@ class RealImportTest : public UpdateTest {
 };
 
 TEST_F(RealImportTest, AThreeFileFixtureIsImportedAndTheLastTimeKept) {
-  if (!importersLanded()) GTEST_SKIP() << "the kind table gives no importer for \"UM\" yet";
   makeStore();
   for (auto& f : fixture(1, 1)) sim.addFile(std::move(f));
   EXPECT_EQ(importWith(sim).kind, update::Outcome::Completed);
@@ -145,7 +140,6 @@ TEST_F(RealImportTest, ChildRunThatIsKilled) {
 }
 
 TEST_F(RealImportTest, CrashedRunAgainEqualsOneRun) {
-  if (!importersLanded()) GTEST_SKIP() << "the kind table gives no importer for \"UM\" yet";
   const QString crashed = folder.path();
   // One uninterrupted run, in a folder of its own.
   QTemporaryDir once;

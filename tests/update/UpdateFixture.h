@@ -158,12 +158,7 @@ class UpdateTest : public ::testing::Test {
     return nullptr;
   }
   // Index of the first log line equal to `line` at or after `from`, -1 when none.
-  int logIndex(const QString& line, int from = 0) const {
-    for (int i = from; i < logLines.size(); ++i) {
-      if (logLines[i] == line) return i;
-    }
-    return -1;
-  }
+  int logIndex(const QString& line, int from = 0) const { return static_cast<int>(logLines.indexOf(line, from)); }
   QStringList logStartingWith(const QString& prefix) const {
     QStringList lines;
     for (const QString& l : logLines) {
