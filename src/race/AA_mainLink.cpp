@@ -7,6 +7,9 @@ namespace {
 AA_mainLink plainWindow;
 AA_mainLink* current = &plainWindow;
 
+// The graph's two stress combos, index 0 and 1.
+constexpr size_t kGraphStressCombos = 2;
+
 size_t checkedIndex(int index, size_t size) {
   if (index < 0 || static_cast<size_t>(index) >= size) vberr::raise(vberr::kSubscript);
   return static_cast<size_t>(index);
@@ -23,10 +26,8 @@ QString AA_mainLink::comboText(int index) const { return combo_[checkedIndex(ind
 
 void AA_mainLink::setComboText(int index, const QString& text) { combo_[checkedIndex(index, combo_.size())] = text; }
 
-void AA_mainLink::setRaceName(const QString& caption) { raceName_ = caption; }
-
-void AA_mainLink::enableTabs() { tabsEnabled_ = true; }
-
+void AA_mainLink::setRaceName(const QString&) {}
+void AA_mainLink::enableTabs() {}
 void AA_mainLink::showNoticeFile() {}
 void AA_mainLink::initWindow() {}
 void AA_mainLink::drawBacyu() {}
@@ -39,18 +40,14 @@ void AA_mainLink::anaMochiTime() {}
 void AA_mainLink::drawTaisen() {}
 void AA_mainLink::writeGridTekiseiYosou() {}
 
-TwipsRect AA_mainLink::gridGraphRect() const { return gridGraph_; }
+TwipsRect AA_mainLink::gridGraphRect() const { return {}; }
 
 int AA_mainLink::graphStressHeight(int index) const {
-  return graphStress_[checkedIndex(index, graphStress_.size())].height;
+  checkedIndex(index, kGraphStressCombos);
+  return 0;
 }
 
-void AA_mainLink::placeGraphStress(int index, int left, int top, int width) {
-  TwipsRect& r = graphStress_[checkedIndex(index, graphStress_.size())];
-  r.left = left;
-  r.top = top;
-  r.width = width;
-}
+void AA_mainLink::placeGraphStress(int index, int, int, int) { checkedIndex(index, kGraphStressCombos); }
 
 void AA_mainLink::showWindow() {}
 

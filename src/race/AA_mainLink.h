@@ -3,9 +3,8 @@
 // and the picker live below the user interface, so they reach the window's
 // controls only through this interface; the main window implements it and
 // installs itself with setMainWindow(). Until it does (and in tests that do
-// not install a spy), the plain implementation below keeps what it is told:
-// the six selector texts, the race title, the tab state and the geometry of
-// the graph controls, and draws nothing.
+// not install a spy), the plain implementation below keeps the six selector
+// texts, has graph controls of no size and draws nothing.
 //
 // Geometry is in twips (1440 per inch, 15 per pixel at 96 dpi), the unit of
 // the window's own layout.
@@ -73,16 +72,8 @@ class AA_mainLink {
   // there is none (the windows then stand alone).
   virtual QWidget* widget() const;
 
-  // What the plain implementation keeps.
-  bool tabsEnabled() const { return tabsEnabled_; }
-  const QString& raceName() const { return raceName_; }
-
  private:
   std::array<QString, 6> combo_;
-  QString raceName_;
-  bool tabsEnabled_ = false;
-  TwipsRect gridGraph_;
-  std::array<TwipsRect, 2> graphStress_;
 };
 
 // The main window in use: the plain one until setMainWindow() installs

@@ -123,7 +123,6 @@ class Tables {
 };
 
 void readEntry(Tables& t, const db::Statement& a, Run& run) {
-  run.date = RaceFields::raceDay(a.text(0), a.text(1));
   run.jyo = RaceFields::racecourse(a.text(2), t.codeName);
   run.raceNum = RaceFields::number(a.text(5));
   run.wakuban = RaceFields::number(a.text(6));
@@ -241,6 +240,7 @@ void readRuns(Tables& t, Long h, bool& skipped) {
       // Run 0 is the entry of the race day and nothing else.
       if (j == 0 && day != raceDate) j = 1;
       Run run;
+      run.date = day;
       readEntry(t, a, run);
       readResult(t, a, h, run);
       readRace(t, a, run);

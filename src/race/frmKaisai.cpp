@@ -234,6 +234,8 @@ void frmKaisai::setGridRace() {
   const QString countSql = LoaderDb::count(tables.runners, courseKey + QStringList{QStringLiteral("RaceNum")});
   LoaderDb::onSlot(1, AA_readData::tableFile(tables.races), [&](db::Connection& races) {
     LoaderDb::onSlot(2, AA_readData::tableFile(tables.runners), [&](db::Connection& runners) {
+      // One fill meets each racecourse and track again and again.
+      RaceFields::CodeNames codeName;
       const db::Recordset courses = races.query(
           LoaderDb::selectDistinct(tables.races, dayKey, QStringLiteral("ORDER BY JyoCD"), {QStringLiteral("JyoCD")}),
           {year, monthDay});
@@ -248,24 +250,23 @@ void frmKaisai::setGridRace() {
         for (race.moveFirst(); !race.eof(); race.moveNext()) {
           const QString raceNum = race.text(QStringLiteral("RaceNum"));
           const int stored = runners.scalar(countSql, {year, monthDay, jyoCD, raceNum}).toInt();
-          if (listed(race, stored)) addRaceRow(static_cast<int>(k), race);
+          if (listed(race, stored)) addRaceRow(static_cast<int>(k), race, codeName);
         }
       }
     });
   });
 }
 
-void frmKaisai::addRaceRow(int index, const db::Recordset& race) {
+void frmKaisai::addRaceRow(int index, const db::Recordset& race, RaceFields::CodeNames& codeName) {
   const auto text = [&race](const char* column) { return race.text(QString::fromLatin1(column)); };
   // The click reads meeting, racecourse and day back from here by position.
   txtGrid[size_t(index)]->setText(text("Kaiji") + QStringLiteral("回") +
-                                  ZB_function::getCodeName(QStringLiteral("2001"), text("JyoCD"), 3) + text("Nichiji") +
+                                  codeName(QStringLiteral("2001"), text("JyoCD"), 3) + text("Nichiji") +
                                   QStringLiteral("日"));
   GridModel& g = gridKaisai[size_t(index)];
   const QString raceNum = text("RaceNum");
   const int r = RaceFields::number(raceNum) - 1;
   g.cell(r, 0).text = raceNum + QLatin1Char('R');
-  RaceFields::CodeNames codeName;
   g.cell(r, 1).text =
       ZB_function::getSibaDirtName(QVariant(RaceFields::surface(text("TrackCD"), codeName))) + text("Kyori");
   g.cell(r, 2).text = ZB_function::delSpace(text("Ryakusyo10"));

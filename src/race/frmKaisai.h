@@ -16,6 +16,9 @@
 namespace db {
 class Recordset;
 }
+namespace RaceFields {
+class CodeNames;
+}
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -63,5 +66,5 @@ class frmKaisai : public QDialog {
   void buildControls();
   void refill(bool newDayList);
   // Writes the current row of a race query into grid `index`.
-  void addRaceRow(int index, const db::Recordset& race);
+  void addRaceRow(int index, const db::Recordset& race, RaceFields::CodeNames& codeName);
 };

@@ -247,8 +247,6 @@ class RaceWorld {
     setTrack({});
   }
 
-  const TempAppFolder& folder() const { return folder_; }
-
   // A track information file with these rows in place of the one there.
   void setTrack(const anatest::TrackRows& rows) {
     QFile::remove(TrackFile::defaultPath());

@@ -74,7 +74,6 @@ class SpySink : public progress::Sink {
     bool operator==(const Step&) const = default;
   };
   std::vector<Step> steps;
-  double maxWhenShown = 0;
   int shows = 0;
 
   void setLabel(const QString& text) override {
@@ -84,12 +83,6 @@ class SpySink : public progress::Sink {
   void show() override {
     Sink::show();
     ++shows;
-  }
-  // The value of the first step whose label is `label`; -1 when none.
-  double valueAt(const QString& label) const {
-    for (const Step& s : steps)
-      if (s.label == label) return s.value;
-    return -1;
   }
 };
 
