@@ -60,7 +60,7 @@ void cutInto(QByteArrayView record, int& pos, int width, QString& out) {
   out = cp932::decode(p, n);
 }
 
-int Layout::entryIndex(QStringView path) const { return entryByPath.value(path.toString(), -1); }
+int Layout::entryIndex(const QString& path) const { return entryByPath.value(path, -1); }
 
 QStringList Layout::columnNames() const {
   QStringList names;

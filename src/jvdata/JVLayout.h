@@ -117,7 +117,7 @@ struct Layout {
   QHash<QString, int> entryByPath;
 
   // Index of the entry with that path, -1 when none.
-  int entryIndex(QStringView path) const;
+  int entryIndex(const QString& path) const;
   QStringList columnNames() const;
 };
 

@@ -39,7 +39,7 @@ bool writeAscii(const Entry& e, const QString& value, QByteArray& record) {
 }
 
 bool writeField(const Layout& layout, const QString& path, const QString& value, QByteArray& record, QString* error) {
-  const int index = layout.entryByPath.value(path, -1);
+  const int index = layout.entryIndex(path);
   if (index < 0 || layout.entries[static_cast<std::size_t>(index)].lineEnd) {
     if (error) *error = QStringLiteral("%1 has no field %2").arg(layout.kind, path);
     return false;

@@ -95,8 +95,7 @@ QString lookUp(QStringView table, const QString& code, int number) { return memb
 // Race conditions go by the code's number, blanks ignored: "005" and "5" are
 // the same condition, and a code that does not start with a digit is 0.
 QString condition(const QString& code, int number) {
-  const QString digits = jvcode::leadingDigits(code, jvcode::Blanks::Anywhere);
-  const double n = jvcode::leadingNumber(digits);
+  const double n = jvcode::leadingNumber(code, jvcode::Blanks::Anywhere);
   if (n > 1e9) return QString();
   const auto row = tables().conditions.constFind(static_cast<qint64>(n));
   return row == tables().conditions.cend() ? QString() : member(&*row, number);

@@ -114,7 +114,6 @@ bool clsOddsStoreWalk::nextFolder() {
 }
 
 bool clsOddsStoreWalk::accepted(const QString& name) const {
-  if (name == u"." || name == u"..") return false;
   const QString day = name.left(8);
   if (day < dayForm(beginDate_) || day > dayForm(endDate_)) return false;
   return inGroup(name.mid(8, 2), jyoCode_);
