@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kInvalidPropertyValue = 380;
-
 // Controls are placed in pixels of a 96 dpi screen (15 twips each).
 QRect px(int left, int top, int width, int height) { return QRect(left, top, width, height); }
 
@@ -123,8 +121,7 @@ void ZA_option::Form_Load() {
   errtrap::run(!ZA_public::kanriMode, QStringLiteral("Error-frmZA-1"), [this] {
     for (size_t i = 0; i < Check1.size(); ++i) Check1[i]->setChecked(iniGraph[i] == u"true");
     const std::int32_t value = vb::CLng(kakeritu * 100.0f);
-    if (value < Slider1->minimum() || value > Slider1->maximum())
-      vberr::raise(kInvalidPropertyValue, QStringLiteral("プロパティの値が不正です。"));
+    if (value < Slider1->minimum() || value > Slider1->maximum()) vberr::raise(vberr::kInvalidPropertyValue);
     {
       const QSignalBlocker block(Slider1);
       Slider1->setValue(value);

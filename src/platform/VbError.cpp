@@ -13,6 +13,7 @@ QString text(int number) {
     case kPathNotFound: return QStringLiteral("パスが見つかりません。");
     case kObjectMissing: return QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。");
     case kInvalidNull: return QStringLiteral("Null の使い方が不正です。");
+    case kInvalidPropertyValue: return QStringLiteral("プロパティの値が不正です。");
     default: return QStringLiteral("アプリケーション定義またはオブジェクト定義のエラーです。");
   }
 }

@@ -11,7 +11,8 @@
 
 class VbError : public std::exception {
  public:
-  VbError(int number, QString description) : number_(number), description_(std::move(description)), what_(description_.toStdString()) {}
+  VbError(int number, QString description)
+      : number_(number), description_(std::move(description)), what_(description_.toStdString()) {}
   int number() const noexcept { return number_; }
   const QString& description() const noexcept { return description_; }
   const char* what() const noexcept override { return what_.c_str(); }
@@ -31,8 +32,9 @@ inline constexpr int kDivisionByZero = 11;  // "0 で除算しました。"
 inline constexpr int kTypeMismatch = 13;    // "型が一致しません。"
 inline constexpr int kFileNotFound = 53;    // "ファイルが見つかりません。"
 inline constexpr int kPathNotFound = 76;    // "パスが見つかりません。"
-inline constexpr int kObjectMissing = 91;   // "オブジェクト変数または With ブロック変数が設定されていません。"
-inline constexpr int kInvalidNull = 94;     // "Null の使い方が不正です。"
+inline constexpr int kObjectMissing = 91;  // "オブジェクト変数または With ブロック変数が設定されていません。"
+inline constexpr int kInvalidNull = 94;            // "Null の使い方が不正です。"
+inline constexpr int kInvalidPropertyValue = 380;  // "プロパティの値が不正です。"
 
 QString text(int number);
 [[noreturn]] void raise(int number);

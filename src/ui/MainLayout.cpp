@@ -6,8 +6,6 @@ namespace AA_mainLayout {
 
 namespace {
 
-constexpr int kInvalidPropertyValue = 380;
-
 Place at(float left, float top, float width, float height) { return Place{left, top, width, height}; }
 
 void placeToolbars(Places& p, float w) {
@@ -140,12 +138,12 @@ void placeAnalysis(Places& p, float w) {
 }  // namespace
 
 void Place::setWidth(float w) {
-  if (w < 0) vberr::raise(kInvalidPropertyValue);
+  if (w < 0) vberr::raise(vberr::kInvalidPropertyValue);
   width = w;
 }
 
 void Place::setHeight(float h) {
-  if (h < 0) vberr::raise(kInvalidPropertyValue);
+  if (h < 0) vberr::raise(vberr::kInvalidPropertyValue);
   height = h;
 }
 

@@ -4,16 +4,11 @@
 
 namespace ui {
 
-namespace {
-// Error of a property set to a value it cannot take (a negative size).
-constexpr int kInvalidPropertyValue = 380;
-}  // namespace
-
 Picture::Picture()
     : BackColor(Qt::white), ForeColor(Qt::black), FillColor(Qt::black), FontName(QStringLiteral("ＭＳ Ｐゴシック")) {}
 
 void Picture::setSize(float width, float height) {
-  if (width < 0 || height < 0) vberr::raise(kInvalidPropertyValue);
+  if (width < 0 || height < 0) vberr::raise(vberr::kInvalidPropertyValue);
   width_ = width;
   height_ = height;
   if (changed) changed();

@@ -109,7 +109,13 @@ TEST(Layout, ASizeThatComesOutNegativeEndsThePassAtThatControl) {
   AA_mainLayout::formResize(p, 14000, 10000);
   const Places before = p;
   // 2600 high: the tab strip is 190 high, so the graph would be -710.
-  EXPECT_THROW(AA_mainLayout::formResize(p, 14000, 2600), VbError);
+  try {
+    AA_mainLayout::formResize(p, 14000, 2600);
+    ADD_FAILURE() << "no error";
+  } catch (const VbError& e) {
+    EXPECT_EQ(e.number(), 380);
+    EXPECT_EQ(e.description(), QStringLiteral("プロパティの値が不正です。"));
+  }
   EXPECT_EQ(p.tabMain.height, 190);
   EXPECT_EQ(p.Picture1.top, 1910);  // placed before its height failed
   EXPECT_EQ(p.Picture1.height, before.Picture1.height);
