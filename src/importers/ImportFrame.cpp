@@ -295,8 +295,7 @@ void TableWriter::release() {
 }
 
 void TableWriter::requirePrepared() const {
-  if (!conn_)
-    throw db::DbError(db::kErrProvider, QStringLiteral("Operation is not allowed when the object is closed."));
+  if (!conn_) db::raiseObjectClosed();
 }
 
 void TableWriter::bindRow(db::Statement& stmt, const Row& row) {
@@ -556,8 +555,7 @@ void ImportConnection::switchFile(const QString& from, const QString& to) {
 }
 
 void ImportConnection::requireOpen() const {
-  if (!conn_.isOpen())
-    throw db::DbError(db::kErrProvider, QStringLiteral("Operation is not allowed when the object is closed."));
+  if (!conn_.isOpen()) db::raiseObjectClosed();
 }
 
 void ImportConnection::beginRecord() {

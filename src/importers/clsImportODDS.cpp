@@ -68,8 +68,7 @@ void clsImportODDS::OpenDB() {
 }
 
 QString clsImportODDS::pathOf(QByteArrayView record) const {
-  if (basePath_.isEmpty())
-    throw db::DbError(db::kErrProvider, QStringLiteral("Operation is not allowed when the object is closed."));
+  if (basePath_.isEmpty()) db::raiseObjectClosed();
   const QString kind = piece(record, 1, 2, isCodeChar);
   const QString year = piece(record, 12, 4, isDigit);
   const QString monthDay = piece(record, 16, 4, isDigit);

@@ -93,6 +93,8 @@ int declaredWidth(const QString& type) {
 
 }  // namespace
 
+void raiseObjectClosed() { throw DbError(kErrProvider, kObjectClosed); }
+
 // --- Connection -------------------------------------------------------------
 
 // Savepoints, releases and commits run for every imported record.
@@ -168,7 +170,7 @@ void Connection::close() {
 bool Connection::isOpen() const { return db_ != nullptr; }
 
 void Connection::requireOpen() const {
-  if (!db_) throw DbError(kErrProvider, kObjectClosed);
+  if (!db_) raiseObjectClosed();
 }
 
 void Connection::fail(int rc, const QString& context) const { throw sqlError(rc, errorMessage(db_, rc), context); }
@@ -429,7 +431,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 }
 
 void Statement::requireLive() const {
-  if (!stmt_ || !conn_ || conn_->db_ != sqlite3_db_handle(stmt_)) throw DbError(kErrProvider, kObjectClosed);
+  if (!stmt_ || !conn_ || conn_->db_ != sqlite3_db_handle(stmt_)) raiseObjectClosed();
 }
 
 int Statement::bindOwned(int index, QByteArray utf8) {

@@ -47,6 +47,10 @@ inline constexpr int kErrDuplicateKey = -2147217887;  // &H80040E21: a row with 
 inline constexpr int kErrProvider = -2147467259;      // &H80004005: any other database failure
 inline constexpr int kErrNoCurrentRow = 3021;         // read or write with no current row (EOF/BOF)
 
+// The error of an operation on a closed connection, statement, cursor or
+// importer.
+[[noreturn]] void raiseObjectClosed();
+
 class DbError : public VbError {
  public:
   DbError(int number, const QString& description, int sqliteCode = 0)

@@ -235,7 +235,7 @@ struct TableCursor::Impl {
   }
 
   static Impl& live(const std::unique_ptr<Impl>& d) {
-    if (!d) throw DbError(kErrProvider, QStringLiteral("Operation is not allowed when the object is closed."));
+    if (!d) raiseObjectClosed();
     return *d;
   }
 
