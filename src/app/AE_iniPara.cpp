@@ -2,6 +2,7 @@
 
 #include "app/ZB_function.h"
 #include "platform/ErrorTrap.h"
+#include "platform/Profile.h"
 #include "platform/Vb.h"
 #include "race/ZA_public.h"
 
@@ -15,6 +16,8 @@ std::array<float, 7> paraTekisei{};
 QString paraTekiseiKikan;
 
 namespace {
+
+QString iniFile() { return ZB_function::getAppPath() + QStringLiteral("Moskel.ini"); }
 
 const QString kReadError = QStringLiteral("ini読込みエラー(err-AE02)");
 
@@ -46,12 +49,12 @@ class NumberReader {
 
 void readAll() {
   using ZB_function::getIniString;
-  const QString file = ZB_function::getAppPath() + QStringLiteral("Moskel.ini");
+  const QString file = iniFile();
   NumberReader numbers(file);
   for (int i = 0; i < 7; ++i)
     iniGraph[static_cast<size_t>(i)] =
         getIniString(QStringLiteral("graph"), indexedKey("iniGraph", i), QStringLiteral("true"), file);
-  lastTime = getIniString(QStringLiteral("Van"), QStringLiteral("LastTime"), QStringLiteral("20030401000000"), file);
+  lastTime = getIniString(QStringLiteral("Van"), QStringLiteral("LastTime"), firstDownloadTime(), file);
   kakeritu = numbers.read(QStringLiteral("graph"), QStringLiteral("kakeritu"), QStringLiteral("0.3"));
   readSite = getIniString(QStringLiteral("site"), QStringLiteral("site"), QStringLiteral("サイト1"), file);
   for (int i = 0; i < 7; ++i)
@@ -64,5 +67,15 @@ void readAll() {
 }  // namespace
 
 void readIniPara() { errtrap::run(!ZA_public::kanriMode, kReadError, readAll); }
+
+const QString& firstDownloadTime() {
+  static const QString time = QStringLiteral("20030401000000");
+  return time;
+}
+
+bool writeLastTime(const QString& value) {
+  lastTime = value;
+  return profile::writeString(QStringLiteral("Van"), QStringLiteral("LastTime"), value, iniFile());
+}
 
 }  // namespace AE_iniPara

@@ -17,4 +17,11 @@ extern QString paraTekiseiKikan;          // period of the aptitudes
 // Reads Moskel.ini into the globals.
 void readIniPara();
 
+// The first time the data service offers: an empty store downloads all from
+// here, and it stands for a last download time never written.
+const QString& firstDownloadTime();
+// Sets lastTime and writes it to Moskel.ini; false when the file cannot be
+// written (the global is set all the same).
+bool writeLastTime(const QString& value);
+
 }  // namespace AE_iniPara

@@ -11,7 +11,6 @@
 #include "platform/Db.h"
 #include "platform/ErrorTrap.h"
 #include "platform/MsgBox.h"
-#include "platform/Profile.h"
 #include "store/Layout.h"
 #include "store/clsCreateMDB.h"
 
@@ -21,21 +20,14 @@ namespace {
 
 constexpr int kErrPathFileAccess = 75;
 
-// The first time the data service offers: an empty store downloads all from here.
-const QString& firstDownloadTime() {
-  static const QString time = QStringLiteral("20030401000000");
-  return time;
-}
-
 const QString& messageTitle() {
   static const QString title = QStringLiteral("Garnoll：データベース");
   return title;
 }
 
 void resetLastTime() {
-  AE_iniPara::lastTime = firstDownloadTime();
-  const QString ini = ZB_function::getAppPath() + QStringLiteral("Moskel.ini");
-  if (!profile::writeString(QStringLiteral("Van"), QStringLiteral("LastTime"), firstDownloadTime(), ini)) {
+  if (!AE_iniPara::writeLastTime(AE_iniPara::firstDownloadTime())) {
+    const QString ini = ZB_function::getAppPath() + QStringLiteral("Moskel.ini");
     theApp().errLog(VbError(kErrPathFileAccess, ini + QStringLiteral(" に書き込めません。")));
   }
 }

@@ -3,13 +3,11 @@
 #include <QElapsedTimer>
 
 #include "app/AE_iniPara.h"
-#include "app/ZB_function.h"
 #include "app/basMain.h"
 #include "app/clsApp.h"
 #include "importers/ImporterTable.h"
 #include "platform/Cp932.h"
 #include "platform/MsgBox.h"
-#include "platform/Profile.h"
 #include "platform/Vb.h"
 #include "update/JVLink.h"
 
@@ -52,11 +50,7 @@ Clock& systemClock() {
 
 QString RunSettings::lastTime() const { return AE_iniPara::lastTime; }
 
-bool RunSettings::writeLastTime(const QString& value) {
-  AE_iniPara::lastTime = value;
-  return profile::writeString(QStringLiteral("Van"), QStringLiteral("LastTime"), value,
-                              ZB_function::getAppPath() + QStringLiteral("Moskel.ini"));
-}
+bool RunSettings::writeLastTime(const QString& value) { return AE_iniPara::writeLastTime(value); }
 
 QString RunSettings::setupCancelLastTime() const { return theApp().R_SetupCancelLastTime(); }
 

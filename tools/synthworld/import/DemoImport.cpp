@@ -3,18 +3,12 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include "app/AE_iniPara.h"
 #include "store/DataDBSetup.h"
 #include "update/DownloadRun.h"
 #include "update/FolderJVLink.h"
 
 namespace synthworld {
-namespace {
-
-// Where the download run starts when no last download time is known.
-const QString kFirstTime = QStringLiteral("20030401000000");
-
-}  // namespace
-
 ImportResult importFolder(const QString& dataFolder) {
   ImportResult result;
   // Making a table file sets the last download time back to the first one.
@@ -23,7 +17,7 @@ ImportResult importFolder(const QString& dataFolder) {
     return result;
   }
   update::RunSettings& settings = update::fileSettings();
-  if (settings.lastTime().isEmpty()) settings.writeLastTime(kFirstTime);
+  if (settings.lastTime().isEmpty()) settings.writeLastTime(AE_iniPara::firstDownloadTime());
   const QString folder = QFileInfo(dataFolder).absoluteFilePath();
   update::FolderJVLink::setDataFolder(folder);
 
