@@ -155,14 +155,7 @@ class ImporterTest : public ::testing::Test {
     for (const QString& e : entries) ASSERT_TRUE(maker.createTableFile(e)) << e.toStdString();
   }
 
-  // The "ERROR No:" lines of trace.log so far.
-  QStringList errorLines() const {
-    QStringList errors;
-    const QString text = QString::fromUtf8(folder.read(QStringLiteral("trace.log")));
-    for (const QString& line : text.split(QStringLiteral("\r\n")))
-      if (line.contains(QStringLiteral("ERROR No:"))) errors << line;
-    return errors;
-  }
+  QStringList errorLines() const { return folder.errorLines(); }
 
   // Every row of the entry's table, in key order, each by column name.
   static std::vector<QVariantMap> rows(const QString& entry, const QString& where = QString(),

@@ -26,15 +26,7 @@ class StoreTest : public ::testing::Test {
   // The services object writes its last line while the folder still exists.
   ~StoreTest() override { basMain::theAppObject.reset(); }
 
-  // The "ERROR No:" lines of trace.log so far.
-  QStringList errorLines() const {
-    QStringList errors;
-    const QString text = QString::fromUtf8(folder.read(QStringLiteral("trace.log")));
-    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
-      if (line.contains(QStringLiteral("ERROR No:"))) errors << line;
-    }
-    return errors;
-  }
+  QStringList errorLines() const { return folder.errorLines(); }
 
   static QStringList filesIn(const QString& path) {
     return QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
