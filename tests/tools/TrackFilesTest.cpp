@@ -115,6 +115,12 @@ TEST(TrackFiles, MakerFilesHoldTheClassBaseTimesAndAreLeftAloneOnceThere) {
   const QByteArray before = folder.read(QStringLiteral("jra_data.mdb"));
   writeMakerFiles(w, folder.path(), QString());
   EXPECT_EQ(folder.read(QStringLiteral("jra_data.mdb")), before);
+
+  // A folder not there yet is made.
+  const QString fresh = folder.file(QStringLiteral("new/app"));
+  writeMakerFiles(w, fresh, QString());
+  EXPECT_TRUE(QFileInfo::exists(fresh + QStringLiteral("/jra_data.mdb")));
+  EXPECT_TRUE(QFileInfo::exists(fresh + QStringLiteral("/情報ファイル/motofile.mdb")));
 }
 
 TEST(TrackFiles, AnEditionBuildWouldFindTheTrueVariants) {

@@ -220,6 +220,7 @@ void writeTrackFile(const World& w, const QString& path, const QString& password
 
 void writeMakerFiles(const World& w, const QString& appFolder, const QString& password) {
   const QDir folder(appFolder);
+  QDir().mkpath(folder.absolutePath());
   const QString working = folder.filePath(QStringLiteral("jra_data.mdb"));
   if (!QFileInfo::exists(working)) writeWorkingDatabase(w, working);
   folder.mkpath(QStringLiteral("情報ファイル"));
