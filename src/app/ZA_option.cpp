@@ -9,9 +9,8 @@
 #include <QSlider>
 
 #include "app/AE_iniPara.h"
+#include "app/EventGuard.h"
 #include "app/ZB_function.h"
-#include "app/basMain.h"
-#include "app/clsApp.h"
 #include "platform/ErrorTrap.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
@@ -23,18 +22,9 @@ namespace {
 // Controls are placed in pixels of a 96 dpi screen (15 twips each).
 QRect px(int left, int top, int width, int height) { return QRect(left, top, width, height); }
 
-// Handlers run without a trap in maker mode; nothing may leave the event loop
-// through Qt, so an error that comes this far is logged and shown here.
-template <class F>
-void runHandler(F&& handler) {
-  try {
-    handler();
-  } catch (...) {
-    const VbError error = vberr::current();
-    theApp().errLog(error);
-    msgbox::MsgBox(error.description(), msgbox::vbOKOnly);
-  }
-}
+// Handlers run without a trap in maker mode: an error that comes this far is
+// logged and shown.
+void runHandler(const std::function<void()>& handler) { app::handleEvent(handler, msgbox::vbOKOnly); }
 
 void writeKey(const QString& section, const QString& key, const QString& value) {
   const QString file = ZB_function::getAppPath() + QStringLiteral("Moskel.ini");

@@ -7,9 +7,8 @@
 #include <QSignalBlocker>
 #include <memory>
 
+#include "app/EventGuard.h"
 #include "app/ZB_function.h"
-#include "app/basMain.h"
-#include "app/clsApp.h"
 #include "platform/Controls.h"
 #include "platform/ErrorTrap.h"
 #include "platform/MsgBox.h"
@@ -62,13 +61,7 @@ bool listed(const db::Recordset& race, int storedRunners) {
 // loop through Qt.
 template <class F>
 void handle(const QString& message, F&& body) {
-  try {
-    errtrap::run(!ZA_public::kanriMode, message, std::forward<F>(body));
-  } catch (...) {
-    const VbError error = vberr::current();
-    theApp().errLog(error);
-    msgbox::MsgBox(error.description(), msgbox::vbOKOnly);
-  }
+  app::handleEvent([&] { errtrap::run(!ZA_public::kanriMode, message, std::forward<F>(body)); }, msgbox::vbOKOnly);
 }
 
 QFont boldFont(const QWidget* w) {

@@ -22,6 +22,7 @@
 
 #include "analysis/TrackFileLayout.h"
 #include "app/AE_iniPara.h"
+#include "app/EventGuard.h"
 #include "app/ZB_function.h"
 #include "platform/Controls.h"
 #include "platform/ErrorTrap.h"
@@ -31,7 +32,6 @@
 #include "race/ZA_public.h"
 #include "store/DataDBSetup.h"
 #include "ui/AD_drawGraph.h"
-#include "ui/EventGuard.h"
 #include "ui/GridWidget.h"
 #include "ui/MainWindowLink.h"
 #include "ui/Paint.h"
@@ -349,7 +349,7 @@ void AA_main::buildAnalysisControls() {
 
 void AA_main::connectHandlers() {
   auto on = [this](QAction* a, void (AA_main::*handler)()) {
-    connect(a, &QAction::triggered, this, [this, handler] { ui::handleEvent([&] { (this->*handler)(); }); });
+    connect(a, &QAction::triggered, this, [this, handler] { app::handleEvent([&] { (this->*handler)(); }); });
   };
   on(menu_system_end, &AA_main::menu_system_end_Click);
   on(menu_VAN, &AA_main::menu_VAN_Click);
@@ -358,12 +358,12 @@ void AA_main::connectHandlers() {
   on(menu_system_option, &AA_main::menu_system_option_Click);
   on(menu_help_HP, &AA_main::menu_help_HP_Click);
   connect(tbMenuFile, &QToolBar::actionTriggered, this,
-          [this](QAction* a) { ui::handleEvent([&] { tbMenuFile_ButtonClick(a->data().toString()); }); });
+          [this](QAction* a) { app::handleEvent([&] { tbMenuFile_ButtonClick(a->data().toString()); }); });
   connect(tbMenuMove, &QToolBar::actionTriggered, this,
-          [this](QAction* a) { ui::handleEvent([&] { tbMenuMove_ButtonClick(a->data().toString()); }); });
+          [this](QAction* a) { app::handleEvent([&] { tbMenuMove_ButtonClick(a->data().toString()); }); });
 
   auto click = [this](QPushButton* b, void (AA_main::*handler)()) {
-    connect(b, &QPushButton::clicked, this, [this, handler] { ui::handleEvent([&] { (this->*handler)(); }); });
+    connect(b, &QPushButton::clicked, this, [this, handler] { app::handleEvent([&] { (this->*handler)(); }); });
   };
   click(cmdReadCyoku, &AA_main::cmdReadCyoku_Click);
   click(commAuto, &AA_main::commAuto_Click);
@@ -378,15 +378,15 @@ void AA_main::connectHandlers() {
     if (index != tabMain->currentIndex())
       tabMain->setCurrentIndex(index);
     else
-      ui::handleEvent([&] { tabMain_Click(); });
+      app::handleEvent([&] { tabMain_Click(); });
   });
-  connect(tabMain, &QTabBar::currentChanged, this, [this] { ui::handleEvent([&] { tabMain_Click(); }); });
-  connect(HScroll1, &QScrollBar::valueChanged, this, [this] { ui::handleEvent([&] { HScroll1_Change(); }); });
-  connect(gridGraph, &ui::GridWidget::clicked, this, [this] { ui::handleEvent([&] { gridGraph_Click(); }); });
+  connect(tabMain, &QTabBar::currentChanged, this, [this] { app::handleEvent([&] { tabMain_Click(); }); });
+  connect(HScroll1, &QScrollBar::valueChanged, this, [this] { app::handleEvent([&] { HScroll1_Change(); }); });
+  connect(gridGraph, &ui::GridWidget::clicked, this, [this] { app::handleEvent([&] { gridGraph_Click(); }); });
   for (int i = 0; i < 6; ++i)
-    connect(cmbAna[size_t(i)], &QComboBox::activated, this, [this, i] { ui::handleEvent([&] { cmbAna_Click(i); }); });
-  connect(cmbAnaItem, &QComboBox::activated, this, [this] { ui::handleEvent([&] { cmbAnaItem_Click(); }); });
-  connect(cmbAnaUma, &QComboBox::activated, this, [this] { ui::handleEvent([&] { cmbAnaUma_Click(); }); });
+    connect(cmbAna[size_t(i)], &QComboBox::activated, this, [this, i] { app::handleEvent([&] { cmbAna_Click(i); }); });
+  connect(cmbAnaItem, &QComboBox::activated, this, [this] { app::handleEvent([&] { cmbAnaItem_Click(); }); });
+  connect(cmbAnaUma, &QComboBox::activated, this, [this] { app::handleEvent([&] { cmbAnaUma_Click(); }); });
 }
 
 QAction* AA_main::buttonByKey(const QString& key) const {
@@ -515,7 +515,7 @@ void AA_main::resizeEvent(QResizeEvent* event) {
   // The size in twips stays exact while the window keeps the pixels it has.
   if (ui::toPixels(formWidth_) != width()) formWidth_ = float(ui::toTwips(width()));
   if (ui::toPixels(formHeight_) != height()) formHeight_ = float(ui::toTwips(height()));
-  ui::handleEvent([this] {
+  app::handleEvent([this] {
     Form_Resize();
     redrawGraphIfResized();
   });
@@ -586,7 +586,7 @@ void AA_main::applyPlaces() {
 // --- Close --------------------------------------------------------------------
 
 void AA_main::closeEvent(QCloseEvent* event) {
-  ui::handleEvent([this] { Form_Unload(); });
+  app::handleEvent([this] { Form_Unload(); });
   QMainWindow::closeEvent(event);
 }
 
@@ -596,7 +596,7 @@ void AA_main::Form_Unload() {
 
 bool AA_main::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lblHpUrl && event->type() == QEvent::MouseButtonRelease) {
-    ui::handleEvent([this] { lblHpUrl_Click(); });
+    app::handleEvent([this] { lblHpUrl_Click(); });
     return true;
   }
   return QMainWindow::eventFilter(watched, event);

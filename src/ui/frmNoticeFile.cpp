@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "app/EventGuard.h"
 #include "app/ZB_function.h"
-#include "ui/EventGuard.h"
 #include "ui/Paint.h"
 #include "ui/ProgramSettings.h"
 
@@ -44,7 +44,7 @@ frmNoticeFile::frmNoticeFile(QWidget* owner) : QDialog(owner) {
     bold.setBold(true);
     cmdHP[size_t(i)]->setFont(bold);
     cmdHP[size_t(i)]->setGeometry(ui::pixelRect(i == 0 ? 420 : 3540, 1380, 2715, 1035));
-    connect(cmdHP[size_t(i)], &QPushButton::clicked, this, [this, i] { ui::handleEvent([&] { cmdHP_Click(i); }); });
+    connect(cmdHP[size_t(i)], &QPushButton::clicked, this, [this, i] { app::handleEvent([&] { cmdHP_Click(i); }); });
   }
   Form_Load();
 }

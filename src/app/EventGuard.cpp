@@ -1,21 +1,20 @@
-#include "ui/EventGuard.h"
+#include "app/EventGuard.h"
 
 #include "app/basMain.h"
 #include "app/clsApp.h"
 #include "platform/ErrorTrap.h"
-#include "platform/MsgBox.h"
 
-namespace ui {
+namespace app {
 
-void handleEvent(const std::function<void()>& handler) {
+void handleEvent(const std::function<void()>& handler, int style) {
   try {
     handler();
   } catch (...) {
     const VbError error = vberr::current();
     theApp().errLog(error);
     errtrap::restoreDefaultPointer();
-    msgbox::MsgBox(error.description(), msgbox::vbCritical);
+    msgbox::MsgBox(error.description(), style);
   }
 }
 
-}  // namespace ui
+}  // namespace app
