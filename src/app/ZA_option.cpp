@@ -11,6 +11,7 @@
 #include "app/AE_iniPara.h"
 #include "app/EventGuard.h"
 #include "app/ZB_function.h"
+#include "platform/Controls.h"
 #include "platform/ErrorTrap.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
@@ -100,9 +101,7 @@ ZA_option* ZA_option::showForm(QWidget* owner) {
     open->setAttribute(Qt::WA_DeleteOnClose);
     open->Form_Load();
   }
-  open->show();
-  open->raise();
-  open->activateWindow();
+  controls::showInFront(open);
   return open;
 }
 

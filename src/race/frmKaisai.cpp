@@ -122,9 +122,7 @@ frmKaisai* frmKaisai::showForm(QWidget* owner) {
     form->Form_Load();
     open = form.release();
   }
-  open->show();
-  open->raise();
-  open->activateWindow();
+  controls::showInFront(open);
   return open;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/EventGuard.h"
 #include "app/ZB_function.h"
+#include "platform/Controls.h"
 #include "ui/Paint.h"
 #include "ui/ProgramSettings.h"
 
@@ -63,8 +64,6 @@ void frmNoticeFile::cmdHP_Click(int index) {
 
 frmNoticeFile* frmNoticeFile::showForm(QWidget* owner) {
   if (!openNotice) openNotice = new frmNoticeFile(owner);
-  openNotice->show();
-  openNotice->raise();
-  openNotice->activateWindow();
+  controls::showInFront(openNotice);
   return openNotice;
 }
