@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 #include <cmath>
 
+#include "platform/Controls.h"
 #include "platform/VbError.h"
 #include "ui/AA_main.h"
 #include "ui/Routines.h"
@@ -56,10 +57,6 @@ void MainWindowLink::placeGraphStress(int index, int left, int top, int width) {
   window_.placeGraphStress(static_cast<int>(checked(index, 2)), float(left), float(top), float(width));
 }
 
-void MainWindowLink::showWindow() {
-  window_.show();
-  window_.raise();
-  window_.activateWindow();
-}
+void MainWindowLink::showWindow() { controls::showInFront(&window_); }
 
 QWidget* MainWindowLink::widget() const { return &window_; }
