@@ -8,11 +8,11 @@
 #include <cstdlib>
 
 #include "AnalysisFixtures.h"
+#include "platform/GridModel.h"
 #include "platform/MsgBox.h"
 #include "race/ZA_public.h"
 #include "ui/AD_drawGraph.h"
 #include "ui/BA_drawBacyu.h"
-#include "ui/GridModel.h"
 #include "ui/MainLayout.h"
 #include "ui/Paint.h"
 #include "ui/Picture.h"
@@ -47,7 +47,7 @@ struct Graph {
     s.gridGraphPlace = &place;
   }
   ui::Picture picture;
-  ui::GridModel grid;
+  controls::GridModel grid;
   AA_mainLayout::Place place;
 };
 
@@ -68,7 +68,7 @@ BENCHMARK(BM_GraphDrawingList)->Unit(benchmark::kMillisecond);
 void BM_PastPerformanceGrid(benchmark::State& state) {
   anatest::AppFolder folder;
   buildRace();
-  ui::GridModel grid;
+  controls::GridModel grid;
   for (auto _ : state) {
     BA_drawBacyu::drawBacyu(grid);
     benchmark::DoNotOptimize(grid.Rows());

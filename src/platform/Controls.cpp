@@ -2,8 +2,34 @@
 
 #include <QComboBox>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 namespace controls {
+
+namespace {
+
+// The program's CJK font stands for every Japanese Windows font the forms
+// name; a Latin name the system knows is kept.
+QString familyFor(const QString& name) {
+  static const QString cjk = QStringLiteral("Noto Sans CJK JP");
+  if (name.isEmpty()) return cjk;
+  for (QChar ch : name)
+    if (ch.unicode() > 0x7f) return cjk;
+  return name;
+}
+
+}  // namespace
+
+QFont fontFor(const QString& name, float points, bool bold, bool underline) {
+  QFont font(familyFor(name));
+  // The painter works in twips: a point is 20 of them.
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 20.0f))));
+  font.setBold(bold);
+  font.setUnderline(underline);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
 
 void slimComboBox(QComboBox* combo) {
   combo->setStyleSheet(QStringLiteral("QComboBox { padding: 0px 0px 0px 2px; } QComboBox::drop-down { width: 12px; }"));

@@ -2,10 +2,29 @@
 // Small adjustments that make Qt controls keep the measures the forms were
 // designed with, and behave as the forms expect.
 
+#include <QFont>
+#include <QRect>
+#include <QString>
+
 class QComboBox;
 class QWidget;
 
 namespace controls {
+
+// The forms measure in twips: 15 to a pixel of the screen. The conversions
+// round to the nearest pixel.
+inline constexpr double kTwipsPerPixel = 15.0;
+inline int toPixels(double twips) { return static_cast<int>(twips / kTwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
+inline double toTwips(int pixels) { return pixels * kTwipsPerPixel; }
+// A control's place, given in twips, in pixels of the screen.
+inline QRect pixelRect(double left, double top, double width, double height) {
+  return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+}
+
+// The font to paint a text in: the Japanese Windows fonts the forms name are
+// shown in the program's CJK font. `points` is converted to twips, the unit
+// of a painter scaled as the grids and pictures paint.
+QFont fontFor(const QString& name, float points, bool bold = false, bool underline = false);
 
 // The forms' combo boxes are narrow (a date such as "12/20（日）" in 90 pixels):
 // a slim arrow and no inner padding leave the text its room.

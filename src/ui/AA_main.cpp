@@ -26,13 +26,13 @@
 #include "app/ZB_function.h"
 #include "platform/Controls.h"
 #include "platform/ErrorTrap.h"
+#include "platform/GridWidget.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "race/AE_drawGraph.h"
 #include "race/ZA_public.h"
 #include "store/DataDBSetup.h"
 #include "ui/AD_drawGraph.h"
-#include "ui/GridWidget.h"
 #include "ui/MainWindowLink.h"
 #include "ui/Paint.h"
 #include "ui/PictureWidget.h"
@@ -314,7 +314,7 @@ void AA_main::buildViews() {
   txtFileKigen->setFont(designFont(9.75, true));
   txtFileKigen->setStyleSheet(QStringLiteral("color: #ffffff; background: #ff0000;"));
 
-  gridGraph = named(new ui::GridWidget(c), QStringLiteral("gridGraph"));
+  gridGraph = named(new controls::GridWidget(c), QStringLiteral("gridGraph"));
   for (int i = 0; i < 2; ++i) cmbGraphStress[size_t(i)] = newCombo(c, QStringLiteral("cmbGraphStress%1").arg(i), false);
   Picture1 = named(new ui::PictureWidget(c), QStringLiteral("Picture1"));
   Picture2 = named(new ui::PictureWidget(c), QStringLiteral("Picture2"));
@@ -322,8 +322,8 @@ void AA_main::buildViews() {
   HScroll1 = named(new QScrollBar(Qt::Horizontal, c), QStringLiteral("HScroll1"));
   HScroll1->setRange(-60, 0);
   HScroll1->setValue(0);
-  MSFlexGrid3 = named(new ui::GridWidget(c), QStringLiteral("MSFlexGrid3"));
-  gridDetail = named(new ui::GridWidget(c), QStringLiteral("gridDetail"));
+  MSFlexGrid3 = named(new controls::GridWidget(c), QStringLiteral("MSFlexGrid3"));
+  gridDetail = named(new controls::GridWidget(c), QStringLiteral("gridDetail"));
   gridDetail->setGeometry(ui::pixelRect(4000, 3000, 4000, 2000));
 }
 
@@ -340,8 +340,8 @@ void AA_main::buildAnalysisControls() {
   cmdHyouzi = named(new QPushButton(QStringLiteral("分析表⇔グラフ　切替"), c), QStringLiteral("cmdHyouzi"));
   txtAnaItemLabel = newCaption(c, QStringLiteral("txtAnaItemLabel"), QStringLiteral("分析項目（行項目）"));
   cmbAnaItem = newCombo(c, QStringLiteral("cmbAnaItem"), false);
-  gridTekisei = named(new ui::GridWidget(c), QStringLiteral("gridTekisei"));
-  gridTaisen = named(new ui::GridWidget(c), QStringLiteral("gridTaisen"));
+  gridTekisei = named(new controls::GridWidget(c), QStringLiteral("gridTekisei"));
+  gridTaisen = named(new controls::GridWidget(c), QStringLiteral("gridTaisen"));
   cmdParaSet = named(new QPushButton(QStringLiteral("予想パラメーターの設定"), c), QStringLiteral("cmdParaSet"));
   cmdParaSet->setFont(designFont(9, true));
   picTekisei = named(new ui::PictureWidget(c), QStringLiteral("picTekisei"));
@@ -382,7 +382,7 @@ void AA_main::connectHandlers() {
   });
   connect(tabMain, &QTabBar::currentChanged, this, [this] { app::handleEvent([&] { tabMain_Click(); }); });
   connect(HScroll1, &QScrollBar::valueChanged, this, [this] { app::handleEvent([&] { HScroll1_Change(); }); });
-  connect(gridGraph, &ui::GridWidget::clicked, this, [this] { app::handleEvent([&] { gridGraph_Click(); }); });
+  connect(gridGraph, &controls::GridWidget::clicked, this, [this] { app::handleEvent([&] { gridGraph_Click(); }); });
   for (int i = 0; i < 6; ++i)
     connect(cmbAna[size_t(i)], &QComboBox::activated, this, [this, i] { app::handleEvent([&] { cmbAna_Click(i); }); });
   connect(cmbAnaItem, &QComboBox::activated, this, [this] { app::handleEvent([&] { cmbAnaItem_Click(); }); });

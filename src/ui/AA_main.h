@@ -25,10 +25,12 @@ class QTabBar;
 class QToolBar;
 class MainWindowLink;
 
-namespace ui {
+namespace controls {
 class GridWidget;
+}
+namespace ui {
 class PictureWidget;
-}  // namespace ui
+}
 
 // What start-up makes of the track information file's edition date.
 struct EditionState {
@@ -97,13 +99,13 @@ class AA_main : public QMainWindow {
   QLabel* picTitle;
   QLineEdit* txtJraVan;
   QLineEdit* txtFileKigen;
-  ui::GridWidget* gridGraph;
+  controls::GridWidget* gridGraph;
   std::array<QComboBox*, 2> cmbGraphStress{};
   ui::PictureWidget* Picture1;
   ui::PictureWidget* Picture2;
   QScrollBar* HScroll1;
-  ui::GridWidget* MSFlexGrid3;
-  ui::GridWidget* gridDetail;
+  controls::GridWidget* MSFlexGrid3;
+  controls::GridWidget* gridDetail;
   QComboBox* cmbAnaUma;
   QPushButton* cmdAnaStart;
   std::array<QComboBox*, 6> cmbAna{};
@@ -111,8 +113,8 @@ class AA_main : public QMainWindow {
   QPushButton* cmdHyouzi;
   QLineEdit* txtAnaItemLabel;
   QComboBox* cmbAnaItem;
-  ui::GridWidget* gridTekisei;
-  ui::GridWidget* gridTaisen;
+  controls::GridWidget* gridTekisei;
+  controls::GridWidget* gridTaisen;
   QPushButton* cmdParaSet;
   ui::PictureWidget* picTekisei;
 

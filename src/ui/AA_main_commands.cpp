@@ -6,11 +6,11 @@
 #include "app/ZA_option.h"
 #include "app/ZB_function.h"
 #include "platform/ErrorTrap.h"
+#include "platform/GridWidget.h"
 #include "platform/Vb.h"
 #include "race/ZA_public.h"
 #include "ui/AA_main.h"
 #include "ui/AD_drawGraph.h"
-#include "ui/GridWidget.h"
 #include "ui/ProgramSettings.h"
 #include "ui/Routines.h"
 
@@ -72,7 +72,7 @@ void AA_main::fetchQuickDataAndReload() {
 
 // Every name a blue link; the selected one is marked after.
 void AA_main::restyleHorseList() {
-  ui::GridModel& grid = gridGraph->model();
+  controls::GridModel& grid = gridGraph->model();
   for (int row = 0; row < grid.Rows(); ++row) {
     grid.cell(row, 3).underline = true;
     grid.cell(row, 3).fore = kBlue;
@@ -86,7 +86,7 @@ void AA_main::moveHorse(const QString& direction) {
     if (caption == QStringLiteral("グラフ表示")) {
       HScroll1->setValue(0);
       umaIdx = stepHorse(umaIdx, direction, umaCount);
-      ui::GridModel& grid = gridGraph->model();
+      controls::GridModel& grid = gridGraph->model();
       grid.setRedraw(false);
       restyleHorseList();
       AD_drawGraph::markSelectedHorse(grid);
@@ -112,7 +112,7 @@ void AA_main::moveHorse(const QString& direction) {
 void AA_main::gridGraph_Click() {
   using namespace ZA_public;
   errtrap::run(trapOn(), QStringLiteral("Error-frmMain-12"), [&] {
-    ui::GridModel& grid = gridGraph->model();
+    controls::GridModel& grid = gridGraph->model();
     // The two header rows name no horse.
     if (grid.Row < grid.FixedRows) return;
     HScroll1->setValue(0);

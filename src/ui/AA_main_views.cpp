@@ -10,11 +10,11 @@
 
 #include "app/clsPointer.h"
 #include "platform/ErrorTrap.h"
+#include "platform/GridWidget.h"
 #include "race/ZA_public.h"
 #include "ui/AA_main.h"
 #include "ui/AD_drawGraph.h"
 #include "ui/BA_drawBacyu.h"
-#include "ui/GridWidget.h"
 #include "ui/PictureWidget.h"
 #include "ui/Routines.h"
 #include "ui/frmNoticeFile.h"

@@ -3,9 +3,9 @@
 #include "app/AE_iniPara.h"
 #include "app/ZB_function.h"
 #include "platform/ErrorTrap.h"
+#include "platform/GridModel.h"
 #include "platform/Vb.h"
 #include "race/ZA_public.h"
-#include "ui/GridModel.h"
 #include "ui/MainLayout.h"
 #include "ui/Picture.h"
 
@@ -141,22 +141,22 @@ void plotSisuu(int i, int r) {
 }
 
 // One row of the horse list.
-void gridGraphRow(ui::GridModel& grid, int j) {
+void gridGraphRow(controls::GridModel& grid, int j) {
   const int row = j + 1;
   const Long waku = zenWakuban(j, 0);
-  ui::GridCell& frame = grid.cell(row, 0);
+  controls::GridCell& frame = grid.cell(row, 0);
   frame.back = colorOf(ZB_function::getWakuColor(waku));
   if (j == 1 || waku != zenWakuban(j - 1, 0)) frame.text = QString::number(waku);
   if (waku == 2 || waku == 4) frame.fore = kWhite;
 
-  ui::GridCell& number = grid.cell(row, 1);
+  controls::GridCell& number = grid.cell(row, 1);
   number.text = QString::number(j);
   number.back = kWhite;
-  ui::GridCell& mark = grid.cell(row, 2);
+  controls::GridCell& mark = grid.cell(row, 2);
   mark.text = umaSirusi(j);
   mark.bold = true;
   mark.back = kWhite;
-  ui::GridCell& name = grid.cell(row, 3);
+  controls::GridCell& name = grid.cell(row, 3);
   name.text = umaBamei(j);
   name.underline = true;
   name.fore = kBlue;
@@ -166,7 +166,7 @@ void gridGraphRow(ui::GridModel& grid, int j) {
   grid.cell(row, 5).text = vb::Format(kisoSisuu(j), u"###");
 }
 
-void buildGridGraph(ui::GridModel& grid) {
+void buildGridGraph(controls::GridModel& grid) {
   grid.Clear();
   grid.setRedraw(false);
   grid.setCols(6);
@@ -174,7 +174,7 @@ void buildGridGraph(ui::GridModel& grid) {
   grid.RowHeightMin = 280;
   grid.FixedRows = 2;
   grid.FixedCols = 3;
-  grid.mergeCells = ui::flexMergeFree;
+  grid.mergeCells = controls::flexMergeFree;
   for (int r = 0; r < grid.Rows(); ++r) grid.setMergeRow(r, r == 0);
   grid.FontSize = 8;
   grid.FontName = QStringLiteral("ＭＳゴシック");
@@ -184,7 +184,7 @@ void buildGridGraph(ui::GridModel& grid) {
   grid.cell(1, 4).text = QStringLiteral("予想");
   grid.cell(1, 5).text = QStringLiteral("基礎");
   for (int j = 1; j <= umaCount; ++j) gridGraphRow(grid, j);
-  for (int c = 0; c < grid.Cols(); ++c) grid.cell(0, c).alignment = ui::flexAlignCenterCenter;
+  for (int c = 0; c < grid.Cols(); ++c) grid.cell(0, c).alignment = controls::flexAlignCenterCenter;
   const float widths[] = {200, 350, 250, 1400, 400, 400};
   for (int c = 0; c < 6; ++c) grid.setColWidth(c, widths[c]);
   grid.cell(0, 3).text = QStringLiteral("馬名");
@@ -277,7 +277,7 @@ void drawGridGraph() {
   errtrap::run(trapOn(), QStringLiteral("Error-graphDrawGraph-2"), [] {
     Surfaces& target = surfaces();
     if (!target.gridGraph) return;
-    ui::GridModel& grid = *target.gridGraph;
+    controls::GridModel& grid = *target.gridGraph;
     buildGridGraph(grid);
     float width = grid.ColWidth(0);
     for (int c = 1; c <= 5; ++c) width += grid.ColWidth(c) + 10;
@@ -290,8 +290,8 @@ void drawGridGraph() {
   });
 }
 
-void markSelectedHorse(ui::GridModel& grid) {
-  ui::GridCell& current = grid.cell(umaIdx + 1, 3);
+void markSelectedHorse(controls::GridModel& grid) {
+  controls::GridCell& current = grid.cell(umaIdx + 1, 3);
   current.underline = false;
   current.fore = kBlack;
 }

@@ -12,10 +12,12 @@ namespace AA_mainLayout {
 struct Place;
 }
 
-namespace ui {
+namespace controls {
 class GridModel;
+}
+namespace ui {
 class Picture;
-}  // namespace ui
+}
 
 namespace AD_drawGraph {
 
@@ -25,7 +27,7 @@ namespace AD_drawGraph {
 struct Surfaces {
   ui::Picture* picture1 = nullptr;
   ui::Picture* picture2 = nullptr;
-  ui::GridModel* gridGraph = nullptr;
+  controls::GridModel* gridGraph = nullptr;
   AA_mainLayout::Place* gridGraphPlace = nullptr;
   std::function<void()> hideDetail;
 };
@@ -55,7 +57,7 @@ void drawSpSisuu();
 // The horse list: one row per horse under two header rows.
 void drawGridGraph();
 // The name of horse umaIdx in the horse list plain black, no link.
-void markSelectedHorse(ui::GridModel& grid);
+void markSelectedHorse(controls::GridModel& grid);
 
 // x of a run dated `day` and y of a value on the 0..100 scale, for the plot
 // of the drawing under way.

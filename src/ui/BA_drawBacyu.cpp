@@ -2,10 +2,10 @@
 
 #include "app/ZB_function.h"
 #include "platform/ErrorTrap.h"
+#include "platform/GridModel.h"
 #include "platform/Vb.h"
 #include "race/ZA_public.h"
 #include "ui/AD_drawGraph.h"
-#include "ui/GridModel.h"
 
 namespace BA_drawBacyu {
 
@@ -53,7 +53,7 @@ QString cornerText(int h, int k) {
   return positions.join(QLatin1Char('-'));
 }
 
-void prepare(ui::GridModel& grid, int horses) {
+void prepare(controls::GridModel& grid, int horses) {
   grid.Clear();
   grid.setRedraw(false);
   grid.setCols(16);
@@ -70,7 +70,7 @@ void prepare(ui::GridModel& grid, int horses) {
 
 // Odd horses shade the columns of runs 1, 3 and 5 and two of the left part;
 // even horses the others, so neighbouring blocks and runs alternate.
-void shade(ui::GridModel& grid, int horses) {
+void shade(controls::GridModel& grid, int horses) {
   static const int odd[] = {6, 7, 10, 11, 14, 15, 3, 1};
   static const int even[] = {8, 9, 12, 13, 4, 5, 2};
   for (int h = 1; h <= horses; ++h) {
@@ -86,23 +86,23 @@ void shade(ui::GridModel& grid, int horses) {
   }
 }
 
-void frameColumn(ui::GridModel& grid, int h, int top) {
+void frameColumn(controls::GridModel& grid, int h, int top) {
   const Long waku = zenWakuban(h, 0);
   if (h == 1 || waku != zenWakuban(h - 1, 0)) grid.cell(top, 0).text = QString::number(waku);
   const QColor back = frameColor(waku);
   for (int r = top; r < top + kRowsPerHorse; ++r) {
-    ui::GridCell& cell = grid.cell(r, 0);
+    controls::GridCell& cell = grid.cell(r, 0);
     if (back.isValid()) cell.back = back;
     if (waku >= 2 && waku <= 4) cell.fore = kWhite;
   }
 }
 
-void horseColumns(ui::GridModel& grid, int h, int top) {
+void horseColumns(controls::GridModel& grid, int h, int top) {
   grid.cell(top, 1).text = QString::number(h);
   grid.cell(top + 2, 1).text = umaSirusi(h);
   grid.cell(top + 2, 1).bold = true;
 
-  ui::GridCell& category = grid.cell(top, 2);
+  controls::GridCell& category = grid.cell(top, 2);
   category.text = umaSyubetu1(h) + umaSyubetu2(h) + umaSyubetu3(h);
   category.fontSize = 6;
   grid.cell(top + 1, 2).text = umaBamei(h);
@@ -112,7 +112,7 @@ void horseColumns(ui::GridModel& grid, int h, int top) {
   grid.cell(top + 3, 2).text = QStringLiteral("  母 ") + umaKetto2Bamei(h);
   grid.cell(top + 3, 2).fontSize = 6;
 
-  ui::GridCell& jockey = grid.cell(top + 1, 3);
+  controls::GridCell& jockey = grid.cell(top + 1, 3);
   jockey.text = zenKisyu(h, 0);
   grid.cell(top + 2, 3).text = vb::Format(zenFutan(h, 0), u"00.0㎏");
   // A change of jockey since the last run stands out in red.
@@ -121,7 +121,7 @@ void horseColumns(ui::GridModel& grid, int h, int top) {
   grid.cell(top, 3).text = umaSexAge(h);
 }
 
-void indexColumns(ui::GridModel& grid, int h, int top) {
+void indexColumns(controls::GridModel& grid, int h, int top) {
   grid.setMergeCol(4, true);
   grid.setMergeCol(5, true);
   const QString predicted = vb::Format(yosouSisuu(h), u"#0");
@@ -137,17 +137,17 @@ void indexColumns(ui::GridModel& grid, int h, int top) {
   grid.cell(top + 3, 4).text = AD_drawGraph::kyakusituLetter(kyakusituVal(h, 0));
 }
 
-void runColumns(ui::GridModel& grid, int h, int top, int k) {
+void runColumns(controls::GridModel& grid, int h, int top, int k) {
   const int ic = 2 * k + 4;
   const int tc = 2 * k + 5;
-  ui::GridCell& sisuu = grid.cell(top, ic);
+  controls::GridCell& sisuu = grid.cell(top, ic);
   sisuu.text = indexText(zenSisuu(h, k));
   sisuu.bold = true;
   sisuu.fore = zenSisuu(h, k) > rentaiLine ? kRed : kBlack;
   if (zenAgariSisuu(h, k) != 0) {
     grid.cell(top + 2, ic).text = indexText(zenAgariSisuu(h, k));
     grid.cell(top + 2, ic).bold = false;
-    ui::GridCell& label = grid.cell(top + 1, ic);
+    controls::GridCell& label = grid.cell(top + 1, ic);
     label.text = QStringLiteral("上3F");
     label.bold = false;
     label.fontSize = 6;
@@ -156,12 +156,12 @@ void runColumns(ui::GridModel& grid, int h, int top, int k) {
   grid.cell(top + 1, tc).text = zenRaceName(h, k);
   grid.cell(top + 1, tc).fontSize = grid.FontSize - 1;
   grid.cell(top + 2, tc).text = resultLine(h, k);
-  grid.setColAlignment(tc, ui::flexAlignLeftCenter);
+  grid.setColAlignment(tc, controls::flexAlignLeftCenter);
   grid.cell(top + 3, tc).text = weightLine(h, k);
   grid.cell(top + 4, tc).text = timeLine(h, k);
 }
 
-void horseBlock(ui::GridModel& grid, int h) {
+void horseBlock(controls::GridModel& grid, int h) {
   if (umaBamei(h).isEmpty()) return;
   const int top = kRowsPerHorse * (h - 1);
   frameColumn(grid, h, top);
@@ -202,7 +202,7 @@ QString timeLine(int h, int k) {
          QStringLiteral(")  ") + cornerText(h, k);
 }
 
-void drawBacyu(ui::GridModel& grid) {
+void drawBacyu(controls::GridModel& grid) {
   graphKind = QStringLiteral("bacyu");
   errtrap::run(!kanriMode, QStringLiteral("bacyuエラー(err-BA01)"), [&] {
     try {
@@ -210,7 +210,7 @@ void drawBacyu(ui::GridModel& grid) {
       prepare(grid, horses);
       shade(grid, horses);
       for (int h = 1; h <= horses; ++h) horseBlock(grid, h);
-      grid.mergeCells = ui::flexMergeFree;
+      grid.mergeCells = controls::flexMergeFree;
       grid.setRedraw(true);
     } catch (...) {
       // The cells filled so far are shown as they are.

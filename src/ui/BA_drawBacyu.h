@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace ui {
+namespace controls {
 class GridModel;
 }
 
@@ -14,7 +14,7 @@ namespace BA_drawBacyu {
 // Builds the whole table into `grid` from the race model and the analysis
 // results, and sets graphKind to "bacyu". Showing the grid and enabling the
 // print button are the window's part.
-void drawBacyu(ui::GridModel& grid);
+void drawBacyu(controls::GridModel& grid);
 
 // The texts of one earlier run k of horse h, as its cells show them.
 QString indexText(float value);

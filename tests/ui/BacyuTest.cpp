@@ -3,10 +3,10 @@
 
 #include "AnalysisFixtures.h"
 #include "UiFixtures.h"
+#include "platform/GridModel.h"
 #include "platform/MsgBox.h"
 #include "race/ZA_public.h"
 #include "ui/BA_drawBacyu.h"
-#include "ui/GridModel.h"
 
 using namespace ZA_public;
 
@@ -22,7 +22,7 @@ class BacyuTest : public testing::Test {
 
   msgbox::ScopedScriptedHost host;
   anatest::AppFolder folder;  // with the racecourse names of the code table
-  ui::GridModel grid;
+  controls::GridModel grid;
 };
 
 }  // namespace
@@ -40,7 +40,7 @@ TEST_F(BacyuTest, GeometryFiveRowsPerHorseAndTheColumnWidths) {
   const float widths[16] = {250, 250, 1500, 700, 400, 400, 400, 1800, 400, 1800, 400, 1800, 400, 1800, 400, 1800};
   for (int c = 0; c < 16; ++c) EXPECT_EQ(grid.ColWidth(c), widths[c]) << c;
   EXPECT_TRUE(grid.Redraw());
-  EXPECT_EQ(grid.mergeCells, ui::flexMergeFree);
+  EXPECT_EQ(grid.mergeCells, controls::flexMergeFree);
 }
 
 TEST_F(BacyuTest, TheLeftPartOfABlock) {
@@ -67,7 +67,7 @@ TEST_F(BacyuTest, TheLeftPartOfABlock) {
   // Predicted and base index shown once over R1 and R2, 8 pt bold.
   EXPECT_EQ(at(0, 4), QStringLiteral("82"));
   EXPECT_EQ(at(1, 4), QStringLiteral("82"));
-  EXPECT_EQ(grid.mergedRange(1, 4), (ui::CellRange{0, 4, 1, 4}));
+  EXPECT_EQ(grid.mergedRange(1, 4), (controls::CellRange{0, 4, 1, 4}));
   EXPECT_EQ(at(0, 5), QStringLiteral("78"));
   EXPECT_TRUE(grid.cell(0, 5).bold);
   EXPECT_EQ(at(15, 4), QStringLiteral("70"));
@@ -154,7 +154,7 @@ TEST_F(BacyuTest, TheRunCellsOfTheLastRun) {
   EXPECT_EQ(at(2, 7), QStringLiteral("3/18 2人 横山典 57.5"));
   EXPECT_EQ(at(3, 7), QStringLiteral("7番 482　  34.5"));
   EXPECT_EQ(at(4, 7), QStringLiteral("1:35:2(0.3)  3-3-2-2"));
-  EXPECT_EQ(grid.ColAlignment(7), ui::flexAlignLeftCenter);
+  EXPECT_EQ(grid.ColAlignment(7), controls::flexAlignLeftCenter);
   EXPECT_EQ(grid.cell(1, 3).fore, QColor(0, 0, 0));  // the same first three characters: the same jockey
 }
 

@@ -8,11 +8,11 @@
 #include "AnalysisFixtures.h"
 #include "UiFixtures.h"
 #include "app/AE_iniPara.h"
+#include "platform/GridModel.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "race/ZA_public.h"
 #include "ui/AD_drawGraph.h"
-#include "ui/GridModel.h"
 #include "ui/MainLayout.h"
 #include "ui/Paint.h"
 #include "ui/Picture.h"
@@ -65,7 +65,7 @@ class GraphTest : public testing::Test {
   msgbox::ScopedScriptedHost host;
   anatest::AppFolder folder;
   ui::Picture picture;
-  ui::GridModel grid;
+  controls::GridModel grid;
   AA_mainLayout::Place place;
 };
 
@@ -335,7 +335,7 @@ TEST_F(GraphTest, TheHorseListForHorseOne) {
   EXPECT_EQ(grid.FixedCols, 3);
   EXPECT_EQ(grid.TextMatrix(0, 3), QStringLiteral("馬名"));
   EXPECT_EQ(grid.TextMatrix(0, 4), QStringLiteral("基本指数"));
-  EXPECT_EQ(grid.mergedRange(0, 4), (ui::CellRange{0, 4, 0, 5}));
+  EXPECT_EQ(grid.mergedRange(0, 4), (controls::CellRange{0, 4, 0, 5}));
   EXPECT_EQ(grid.TextMatrix(1, 4), QStringLiteral("予想"));
   EXPECT_EQ(grid.TextMatrix(1, 5), QStringLiteral("基礎"));
   // Horse j on row j + 1; the bracket written where it changes (3, 3).

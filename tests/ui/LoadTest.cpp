@@ -10,10 +10,10 @@
 
 #include "RaceTestSupport.h"
 #include "UiFixtures.h"
+#include "platform/GridWidget.h"
 #include "platform/Progress.h"
 #include "race/AE_drawGraph.h"
 #include "race/frmKaisai.h"
-#include "ui/GridWidget.h"
 #include "ui/Paint.h"
 #include "ui/PictureWidget.h"
 #include "ui/frmNoticeFile.h"

@@ -18,11 +18,11 @@
 
 #include "UiFixtures.h"
 #include "app/AE_iniPara.h"
+#include "platform/GridWidget.h"
 #include "platform/Profile.h"
 #include "race/ZA_public.h"
 #include "support/AppFolder.h"
 #include "ui/AA_main.h"
-#include "ui/GridWidget.h"
 #include "ui/Paint.h"
 #include "ui/PictureWidget.h"
 #include "ui/basMain_Main.h"

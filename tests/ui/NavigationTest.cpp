@@ -11,8 +11,8 @@
 
 #include "UiFixtures.h"
 #include "app/ZB_shell.h"
+#include "platform/GridWidget.h"
 #include "race/ZA_public.h"
-#include "ui/GridWidget.h"
 #include "ui/PictureWidget.h"
 #include "ui/frmNoticeFile.h"
 
@@ -36,9 +36,9 @@ class Navigation : public uitest::WindowTest {
   // Names of the horse list: "b" a blue underlined link, "k" plain black.
   QString listStyle(AA_main& w) {
     QString s;
-    const ui::GridModel& g = w.gridGraph->model();
+    const controls::GridModel& g = w.gridGraph->model();
     for (int row = 2; row < g.Rows(); ++row) {
-      const ui::GridCell& c = g.cell(row, 3);
+      const controls::GridCell& c = g.cell(row, 3);
       s += c.underline && c.fore == QColor(0, 0, 255) ? 'b' : !c.underline && c.fore == QColor(0, 0, 0) ? 'k' : '?';
     }
     return s;
@@ -111,7 +111,7 @@ TEST_F(Navigation, TheGraphButtonDrawsUnshiftedAndLeavesTheScrollBar) {
 TEST_F(Navigation, AClickInTheHorseListDrawsThatHorseAndTheHeaderSelectsNothing) {
   AA_main& w = graphWindow();
   graphKind = QStringLiteral("hikaku");
-  ui::GridModel& list = w.gridGraph->model();
+  controls::GridModel& list = w.gridGraph->model();
   list.Row = 4;
   w.gridGraph_Click();
   EXPECT_EQ(umaIdx, 3);

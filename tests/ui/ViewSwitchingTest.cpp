@@ -12,8 +12,8 @@
 #include <QTabBar>
 
 #include "UiFixtures.h"
+#include "platform/GridWidget.h"
 #include "race/ZA_public.h"
-#include "ui/GridWidget.h"
 #include "ui/Picture.h"
 #include "ui/PictureWidget.h"
 

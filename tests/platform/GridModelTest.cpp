@@ -4,13 +4,13 @@
 #include <QImage>
 #include <QPainter>
 
+#include "platform/Controls.h"
+#include "platform/GridModel.h"
+#include "platform/GridWidget.h"
 #include "platform/VbError.h"
-#include "ui/GridModel.h"
-#include "ui/GridWidget.h"
-#include "ui/Paint.h"
 
-using ui::CellRange;
-using ui::GridModel;
+using controls::CellRange;
+using controls::GridModel;
 
 namespace {
 
@@ -25,7 +25,7 @@ GridModel grid(int rows, int cols) {
 
 TEST(GridModel, FreeMergingJoinsEqualTextsOnlyInMergingRowsAndColumns) {
   GridModel g = grid(4, 4);
-  g.mergeCells = ui::flexMergeFree;
+  g.mergeCells = controls::flexMergeFree;
   g.setMergeRow(0, true);
   g.setMergeCol(2, true);
   g.cell(0, 1).text = QStringLiteral("基本指数");
@@ -38,14 +38,14 @@ TEST(GridModel, FreeMergingJoinsEqualTextsOnlyInMergingRowsAndColumns) {
   EXPECT_EQ(g.mergedRange(0, 2), (CellRange{0, 1, 0, 2}));
   EXPECT_EQ(g.mergedRange(2, 2), (CellRange{1, 2, 3, 2}));
   EXPECT_EQ(g.mergedRange(3, 1), (CellRange{3, 1, 3, 1}));
-  g.mergeCells = ui::flexMergeNever;
+  g.mergeCells = controls::flexMergeNever;
   EXPECT_EQ(g.mergedRange(0, 2), (CellRange{0, 2, 0, 2}));
 }
 
 TEST(GridModel, FixedAndScrollingCellsNeverMerge) {
   GridModel g = grid(3, 3);
   g.FixedRows = 1;
-  g.mergeCells = ui::flexMergeFree;
+  g.mergeCells = controls::flexMergeFree;
   g.setMergeCol(0, true);
   for (int r = 0; r < 3; ++r) g.cell(r, 0).text = QStringLiteral("x");
   EXPECT_EQ(g.mergedRange(0, 0), (CellRange{0, 0, 0, 0}));
@@ -88,7 +88,7 @@ TEST(GridModel, RepaintsOnlyWhileItsRedrawingIsOn) {
 }
 
 TEST(GridWidget, AClickMakesTheCellUnderThePointerCurrent) {
-  ui::GridWidget w;
+  controls::GridWidget w;
   GridModel& g = w.model();
   g.setCols(3);
   g.setRows(4);
@@ -112,8 +112,8 @@ TEST(GridPaint, CellColoursAndTextReachThePaper) {
   QImage image(80, 20, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  painter.scale(1 / ui::kTwipsPerPixel, 1 / ui::kTwipsPerPixel);
-  ui::paintGrid(painter, g);
+  painter.scale(1 / controls::kTwipsPerPixel, 1 / controls::kTwipsPerPixel);
+  controls::paintGrid(painter, g);
   painter.end();
   EXPECT_EQ(image.pixelColor(10, 10), QColor(255, 0, 0));
   int dark = 0;

@@ -1,18 +1,18 @@
 #pragma once
-// What a table view shows, apart from the widget that shows it: rows and
+// What a grid of a form shows, apart from the widget that shows it: rows and
 // columns, fixed rows and columns, widths and heights in twips, and per cell
-// its text, alignment, colours, weight, underline and font size. The window's
-// grid widget paints it, printing paints the same model onto paper, and tests
-// read it. The interface follows the flexible grid the views were written
-// against, so a view fills it the way it would fill that grid: clear, redraw
-// off, set sizes and cells, redraw on.
+// its text, alignment, colours, weight, underline and font size. The grid
+// widget paints it, printing paints the same model onto paper, and tests read
+// it. The interface follows the flexible grid the forms were written against,
+// so a form fills it the way it would fill that grid: clear, redraw off, set
+// sizes and cells, redraw on.
 
 #include <QColor>
 #include <QString>
 #include <functional>
 #include <vector>
 
-namespace ui {
+namespace controls {
 
 // Cell and column alignment, with the grid's own values.
 enum Alignment : int {
@@ -137,4 +137,4 @@ class GridModel {
   std::vector<bool> mergeCols_;
 };
 
-}  // namespace ui
+}  // namespace controls

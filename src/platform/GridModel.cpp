@@ -1,11 +1,11 @@
-#include "ui/GridModel.h"
+#include "platform/GridModel.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/VbError.h"
 
-namespace ui {
+namespace controls {
 
 namespace {
 
@@ -187,4 +187,4 @@ void GridModel::notify() {
   if (redraw_ && changed) changed();
 }
 
-}  // namespace ui
+}  // namespace controls
