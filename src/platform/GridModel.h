@@ -85,6 +85,7 @@ class GridModel {
   QColor BackColorFixed;
   QColor GridColor;
   bool GridLines = true;
+  int GridLineWidth = 1;  // in pixels of the device
   bool WordWrap = false;
 
   MergeCells mergeCells = flexMergeNever;

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <vector>
 
 #include "platform/Controls.h"
 #include "platform/Vb.h"
@@ -35,10 +36,8 @@ class GridPainter {
 
   void paintCell(const CellRange& range) {
     const GridCell& cell = grid_.cell(range.row1, range.col1);
-    const bool fixed = range.row1 < grid_.FixedRows || range.col1 < grid_.FixedCols;
     const QRectF rect = rectOf(range);
-    painter_.fillRect(rect, cell.back.isValid() ? cell.back : fixed ? grid_.BackColorFixed : grid_.BackColor);
-    if (grid_.GridLines || fixed) paintLines(rect, fixed);
+    painter_.fillRect(rect, cell.back.isValid() ? cell.back : fixed(range) ? grid_.BackColorFixed : grid_.BackColor);
     if (cell.text.isEmpty()) return;
     const float size = cell.fontSize > 0 ? cell.fontSize : grid_.FontSize;
     painter_.setFont(fontFor(grid_.FontName, size, cell.bold, cell.underline));
@@ -52,12 +51,24 @@ class GridPainter {
     painter_.restore();
   }
 
- private:
-  void paintLines(const QRectF& rect, bool fixed) {
-    painter_.setPen(QPen(fixed ? grid_.GridColor.darker(130) : grid_.GridColor, 0));
+  // The lines on the right and at the bottom of a cell. They lie on the
+  // border to the next cell, whose background would cover them.
+  void paintLines(const CellRange& range) {
+    const bool isFixed = fixed(range);
+    if (!grid_.GridLines && !isFixed) return;
+    const QRectF rect = rectOf(range);
+    // Width 0 is the painter's own one-pixel line; wider ones count pixels
+    // of the device too, whatever the painter's scale.
+    QPen pen(isFixed ? grid_.GridColor.darker(130) : grid_.GridColor,
+             grid_.GridLineWidth > 1 ? grid_.GridLineWidth : 0);
+    pen.setCosmetic(true);
+    painter_.setPen(pen);
     painter_.drawLine(rect.topRight(), rect.bottomRight());
     painter_.drawLine(rect.bottomLeft(), rect.bottomRight());
   }
+
+ private:
+  bool fixed(const CellRange& range) const { return range.row1 < grid_.FixedRows || range.col1 < grid_.FixedCols; }
 
   QPainter& painter_;
   const GridModel& grid_;
@@ -72,6 +83,7 @@ void paintGridPart(QPainter& painter, const GridModel& grid, int row1, int row2,
   painter.save();
   painter.setRenderHint(QPainter::TextAntialiasing);
   GridPainter cells(painter, grid, row1, col1);
+  std::vector<CellRange> painted;
   for (int r = row1; r < row2; ++r) {
     for (int c = col1; c < col2; ++c) {
       CellRange range = grid.mergedRange(r, c);
@@ -83,8 +95,11 @@ void paintGridPart(QPainter& painter, const GridModel& grid, int row1, int row2,
       if (range.row1 != r || range.col1 != c) continue;
       if (!clip.isEmpty() && !clip.intersects(cells.rectOf(range))) continue;
       cells.paintCell(range);
+      painted.push_back(range);
     }
   }
+  // The lines last, over every background.
+  for (const CellRange& range : painted) cells.paintLines(range);
   painter.restore();
 }
 

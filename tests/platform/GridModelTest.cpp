@@ -21,6 +21,17 @@ GridModel grid(int rows, int cols) {
   return g;
 }
 
+// The grid as the screen shows it, on white.
+QImage painted(const GridModel& g, int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.scale(1 / controls::kTwipsPerPixel, 1 / controls::kTwipsPerPixel);
+  controls::paintGrid(painter, g);
+  painter.end();
+  return image;
+}
+
 }  // namespace
 
 TEST(GridModel, FreeMergingJoinsEqualTextsOnlyInMergingRowsAndColumns) {
@@ -109,15 +120,36 @@ TEST(GridPaint, CellColoursAndTextReachThePaper) {
   g.setRowHeight(0, 300);
   g.cell(0, 0).back = QColor(255, 0, 0);
   g.cell(0, 1).text = QStringLiteral("馬");
-  QImage image(80, 20, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.scale(1 / controls::kTwipsPerPixel, 1 / controls::kTwipsPerPixel);
-  controls::paintGrid(painter, g);
-  painter.end();
+  const QImage image = painted(g, 80, 20);
   EXPECT_EQ(image.pixelColor(10, 10), QColor(255, 0, 0));
   int dark = 0;
   for (int x = 40; x < 80; ++x)
     for (int y = 0; y < 19; ++y) dark += image.pixelColor(x, y).lightness() < 128;
   EXPECT_GT(dark, 10);  // the glyph
+}
+
+TEST(GridPaint, LinesBetweenCellsShowInTheirWidthAndNeverUnderTheNextCell) {
+  // Rows of 350 twips end inside a pixel; those of 300 twips on its edge.
+  struct Case {
+    float rowHeight;
+    int lineWidth;
+    int grayRows;
+  };
+  const Case cases[] = {{300, 1, 1}, {350, 1, 1}, {300, 2, 2}, {350, 2, 2}};
+  for (const Case& c : cases) {
+    GridModel g = grid(3, 2);
+    for (int r = 0; r < 3; ++r) g.setRowHeight(r, c.rowHeight);
+    g.GridLineWidth = c.lineWidth;
+    // Between rows 0 and 1, inside the first column.
+    const int border = controls::toPixels(c.rowHeight);
+    const auto grayRows = [&] {
+      const QImage image = painted(g, 80, 60);
+      int gray = 0;
+      for (int y = border - 3; y <= border + 3; ++y) gray += image.pixelColor(10, y) == g.GridColor;
+      return gray;
+    };
+    EXPECT_EQ(grayRows(), c.grayRows) << c.rowHeight << " twips, width " << c.lineWidth;
+    g.GridLines = false;
+    EXPECT_EQ(grayRows(), 0) << c.rowHeight << " twips, width " << c.lineWidth;
+  }
 }
