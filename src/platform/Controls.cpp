@@ -1,6 +1,7 @@
 #include "platform/Controls.h"
 
 #include <QComboBox>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,11 @@
 namespace controls {
 
 namespace {
+
+const char* const kTwipsProperty = "twips";
+
+// The whole pixels a length in twips covers.
+int wholePixels(int twips) { return static_cast<int>(twips / kTwipsPerPixel); }
 
 // The program's CJK font stands for every Japanese Windows font the forms
 // name; a Latin name the system knows is kept.
@@ -20,6 +26,13 @@ QString familyFor(const QString& name) {
 }
 
 }  // namespace
+
+void placeTwips(QWidget* widget, int left, int top, int width, int height) {
+  widget->setProperty(kTwipsProperty, QRect(left, top, width, height));
+  widget->setGeometry(wholePixels(left), wholePixels(top), wholePixels(width), wholePixels(height));
+}
+
+QRect twipsOf(const QWidget* widget) { return widget->property(kTwipsProperty).toRect(); }
 
 QFont fontFor(const QString& name, float points, bool bold, bool underline) {
   QFont font(familyFor(name));

@@ -21,6 +21,12 @@ inline QRect pixelRect(double left, double top, double width, double height) {
   return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
 }
 
+// Places a control by twips and remembers them, so that a form's layout can
+// be read back exactly (its pixels are the whole ones the twips cover).
+void placeTwips(QWidget* widget, int left, int top, int width, int height);
+// The twips a control was placed at: left, top, width, height.
+QRect twipsOf(const QWidget* widget);
+
 // The font to paint a text in: the Japanese Windows fonts the forms name are
 // shown in the program's CJK font. `points` is converted to twips, the unit
 // of a painter scaled as the grids and pictures paint.

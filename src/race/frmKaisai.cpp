@@ -11,6 +11,7 @@
 #include "app/ZB_function.h"
 #include "platform/Controls.h"
 #include "platform/ErrorTrap.h"
+#include "platform/GridWidget.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "race/AA_mainLink.h"
@@ -81,7 +82,7 @@ frmKaisai::frmKaisai(QWidget* owner) : QDialog(owner) {
   connect(cmbTarHi, &QComboBox::activated, this, [this] { cmbTarHi_Click(); });
   connect(cmbTokubetu, &QComboBox::activated, this, [this] { cmbTokubetu_Click(); });
   for (int k = 0; k < 3; ++k)
-    connect(gridView[size_t(k)], &GridView::clicked, this, [this, k] { gridKaisai_Click(k); });
+    connect(gridKaisai[size_t(k)], &controls::GridWidget::clicked, this, [this, k] { gridKaisai_Click(k); });
 }
 
 void frmKaisai::buildControls() {
@@ -91,12 +92,12 @@ void frmKaisai::buildControls() {
     c->setEditable(true);
     c->setFont(bold);
     controls::slimComboBox(c);
-    placeTwips(c, left, 240, width, 300);
+    controls::placeTwips(c, left, 240, width, 300);
     return c;
   };
   cmbTarNen = combo(120, 855);
   Label1 = new QLabel(QStringLiteral("年"), this);
-  placeTwips(Label1, 960, 300, 375, 255);
+  controls::placeTwips(Label1, 960, 300, 375, 255);
   cmbTarHi = combo(1200, 1335);
   // The race kind is offered, so that special registrations can be picked.
   cmbTokubetu = combo(2640, 1095);
@@ -106,12 +107,16 @@ void frmKaisai::buildControls() {
     txtGrid[k]->setFont(bold);
     txtGrid[k]->setAlignment(Qt::AlignCenter);
     txtGrid[k]->setStyleSheet(QStringLiteral("background: palette(button);"));
-    gridView[k] = new GridView(gridKaisai[k], this);
+    gridKaisai[k] = new controls::GridWidget(this);
+    // The grids are exactly as large as their cells: no frame, nothing to scroll.
+    gridKaisai[k]->setFrameShape(QFrame::NoFrame);
+    gridKaisai[k]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    gridKaisai[k]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   }
   lblCyuui = new QLabel(QStringLiteral("※予想・分析するレースをクリックして下さい"), this);
   lblCyuui->setFont(bold);
   lblCyuui->setStyleSheet(QStringLiteral("color: palette(highlight);"));
-  placeTwips(lblCyuui, 240, 0, 4575, 255);
+  controls::placeTwips(lblCyuui, 240, 0, 4575, 255);
 }
 
 frmKaisai* frmKaisai::showForm(QWidget* owner) {
@@ -177,38 +182,46 @@ void frmKaisai::setDayList(const QString& year) {
 void frmKaisai::initGrid() {
   for (size_t k = 0; k < 3; ++k) {
     txtGrid[k]->clear();
-    GridModel& g = gridKaisai[k];
-    g.clear();
+    controls::GridModel& g = gridKaisai[k]->model();
+    g.setRedraw(false);
+    g.Clear();
     g.setCols(3);
     g.setRows(kRows);
-    g.fixedRows = 0;
-    g.fixedCols = 0;
-    for (int c = 0; c < 3; ++c) g.setColWidth(c, kColWidths[size_t(c)]);
+    g.FixedRows = 0;
+    g.FixedCols = 0;
+    // The races are written in the form's own font, as the captions above.
+    g.FontName = gridKaisai[k]->font().family();
+    g.FontSize = float(gridKaisai[k]->font().pointSizeF());
+    // Each cell is boxed in on its own: two pixels of line between two cells.
+    g.GridLineWidth = 2;
+    for (int c = 0; c < 3; ++c) g.setColWidth(c, float(kColWidths[size_t(c)]));
+    g.setColAlignment(2, controls::flexAlignLeftCenter);
     for (int r = 0; r < kRows; ++r) {
       g.setRowHeight(r, kRowHeight);
       for (int c = 0; c < 3; ++c) {
-        GridCell& cell = g.cell(r, c);
+        controls::GridCell& cell = g.cell(r, c);
         cell.bold = true;
-        cell.foreColor = QColor(0, 0, 255);
-        if (c < 2) cell.alignment = Qt::AlignCenter;
+        cell.fore = QColor(0, 0, 255);
+        if (c < 2) cell.alignment = controls::flexAlignCenterCenter;
       }
     }
-    gridView[k]->update();
+    g.setRedraw(true);
   }
-  const QRect year = twipsOf(cmbTarNen);
+  const QRect year = controls::twipsOf(cmbTarNen);
   const int captionTop = year.top() + year.height() + 300;
   const int gridTop = captionTop + kCaptionHeight + 50;
   int left = year.left();
   for (size_t k = 0; k < 3; ++k) {
-    const GridModel& g = gridKaisai[k];
-    placeTwips(gridView[k], left, gridTop, g.totalWidth(), g.totalHeight());
-    placeTwips(txtGrid[k], left, captionTop, g.totalWidth(), kCaptionHeight);
-    left += g.totalWidth() + 100;
+    const controls::GridModel& g = gridKaisai[k]->model();
+    const int width = int(g.totalWidth());
+    controls::placeTwips(gridKaisai[k], left, gridTop, width, int(g.totalHeight()));
+    controls::placeTwips(txtGrid[k], left, captionTop, width, kCaptionHeight);
+    left += width + 100;
   }
-  const QRect note = twipsOf(lblCyuui);
-  const int noteTop = gridTop + gridKaisai[0].totalHeight() + 200;
-  placeTwips(lblCyuui, note.left(), noteTop, note.width(), note.height());
-  const QRect last = twipsOf(gridView[2]);
+  const QRect note = controls::twipsOf(lblCyuui);
+  const int noteTop = gridTop + int(gridKaisai[0]->model().totalHeight()) + 200;
+  controls::placeTwips(lblCyuui, note.left(), noteTop, note.width(), note.height());
+  const QRect last = controls::twipsOf(gridKaisai[2]);
   const int width = last.left() + last.width() + 300;
   const int height = noteTop + note.height() + 600;
   setProperty("twips", QRect(0, 0, width, height));
@@ -232,7 +245,7 @@ void frmKaisai::setGridRace() {
           {year, monthDay});
       for (size_t k = 0; k < 3; ++k) {
         const bool held = k < courses.rows().size();
-        gridView[k]->setVisible(held);
+        gridKaisai[k]->setVisible(held);
         txtGrid[k]->setVisible(held);
         if (!held) continue;
         const QString jyoCD = courses.rows()[k][0].toString();
@@ -254,27 +267,26 @@ void frmKaisai::addRaceRow(int index, const db::Recordset& race, RaceFields::Cod
   txtGrid[size_t(index)]->setText(text("Kaiji") + QStringLiteral("回") +
                                   codeName(QStringLiteral("2001"), text("JyoCD"), 3) + text("Nichiji") +
                                   QStringLiteral("日"));
-  GridModel& g = gridKaisai[size_t(index)];
+  controls::GridModel& g = gridKaisai[size_t(index)]->model();
   const QString raceNum = text("RaceNum");
   const int r = RaceFields::number(raceNum) - 1;
-  g.cell(r, 0).text = raceNum + QLatin1Char('R');
-  g.cell(r, 1).text =
-      ZB_function::getSibaDirtName(QVariant(RaceFields::surface(text("TrackCD"), codeName))) + text("Kyori");
-  g.cell(r, 2).text = ZB_function::delSpace(text("Ryakusyo10"));
-  gridView[size_t(index)]->update();
+  g.setTextMatrix(r, 0, raceNum + QLatin1Char('R'));
+  g.setTextMatrix(
+      r, 1, ZB_function::getSibaDirtName(QVariant(RaceFields::surface(text("TrackCD"), codeName))) + text("Kyori"));
+  g.setTextMatrix(r, 2, ZB_function::delSpace(text("Ryakusyo10")));
 }
 
 void frmKaisai::gridKaisai_Click(int index) {
   handle(QStringLiteral("Error-frmKaisai-2"), [&] {
-    const GridModel& g = gridKaisai.at(size_t(index));
-    if (g.textMatrix(g.row, 0).isEmpty()) return;
+    const controls::GridModel& g = gridKaisai.at(size_t(index))->model();
+    if (g.TextMatrix(g.Row, 0).isEmpty()) return;
     const QString caption = txtGrid[size_t(index)]->text();
     AA_mainLink& w = mainWindow();
     w.setComboText(0, caption.mid(3, 2));
     w.setComboText(1, cmbTarNen->currentText());
     w.setComboText(2, caption.mid(0, 2));
     w.setComboText(3, caption.mid(5, 2));
-    w.setComboText(4, vb::Format(g.row + 1, u"00"));
+    w.setComboText(4, vb::Format(g.Row + 1, u"00"));
     w.setComboText(5, cmbTokubetu->currentText());
     close();
     AA_readData::readData();

@@ -11,8 +11,9 @@
 #include <QDialog>
 #include <array>
 
-#include "race/GridModel.h"
-
+namespace controls {
+class GridWidget;
+}
 namespace db {
 class Recordset;
 }
@@ -40,8 +41,7 @@ class frmKaisai : public QDialog {
   QComboBox* cmbTarHi;                // meeting day "12/24（日）"
   QComboBox* cmbTokubetu;             // "出馬表" or "特別登録"
   std::array<QLineEdit*, 3> txtGrid;  // meeting caption "05回中山08日" over each grid
-  std::array<GridModel, 3> gridKaisai;
-  std::array<GridView*, 3> gridView;
+  std::array<controls::GridWidget*, 3> gridKaisai;
   QLabel* lblCyuui;
 
   // Fills the year and race-kind selectors, the day list and the grids of
@@ -52,7 +52,7 @@ class frmKaisai : public QDialog {
   void cmbTarNen_Click();
   void cmbTarHi_Click();
   void cmbTokubetu_Click();
-  // A click on grid `index`; its model's current row is the clicked one.
+  // A click on grid `index`; its current row is the clicked one.
   void gridKaisai_Click(int index);
 
   // The meeting days of a year, newest first; the newest is shown.

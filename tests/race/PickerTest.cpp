@@ -7,10 +7,14 @@
 #include <QPointer>
 
 #include "RaceTestSupport.h"
+#include "platform/Controls.h"
+#include "platform/GridWidget.h"
 #include "race/frmKaisai.h"
 
 using namespace ZA_public;
 using namespace racetest;
+using controls::GridModel;
+using controls::twipsOf;
 
 namespace {
 
@@ -35,7 +39,7 @@ QStringList itemsOf(const QComboBox* box) {
 
 // The three cells of a grid row.
 QStringList rowOf(const GridModel& g, int row) {
-  return {g.textMatrix(row, 0), g.textMatrix(row, 1), g.textMatrix(row, 2)};
+  return {g.TextMatrix(row, 0), g.TextMatrix(row, 1), g.TextMatrix(row, 2)};
 }
 
 // Chooses an item from a selector's list, as the user does.
@@ -44,7 +48,8 @@ void choose(QComboBox* box, int index) {
   emit box->activated(index);
 }
 
-void clickCell(GridView* view, int row) {
+void clickCell(controls::GridWidget* grid, int row) {
+  QWidget* view = grid->viewport();
   const QPointF at(10, row * 23 + 10);  // rows of 350 twips
   QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
@@ -102,23 +107,23 @@ TEST_F(Picker, OpensAtThisYearsNewestDayLaidOutInTwips) {
 
   const int lefts[] = {120, 3220, 6320};
   for (size_t k = 0; k < 3; ++k) {
-    EXPECT_EQ(twipsOf(picker.gridView[k]), QRect(lefts[k], 1160, 3000, 4200)) << k;
+    EXPECT_EQ(twipsOf(picker.gridKaisai[k]), QRect(lefts[k], 1160, 3000, 4200)) << k;
     EXPECT_EQ(twipsOf(picker.txtGrid[k]), QRect(lefts[k], 840, 3000, 270)) << k;
-    const GridModel& g = picker.gridKaisai[k];
-    EXPECT_EQ(g.rows(), 12);
-    EXPECT_EQ(g.cols(), 3);
-    EXPECT_EQ(g.fixedRows + g.fixedCols, 0);
-    EXPECT_EQ(g.colWidth(0), 500);
-    EXPECT_EQ(g.colWidth(1), 800);
-    EXPECT_EQ(g.colWidth(2), 1700);
+    const GridModel& g = picker.gridKaisai[k]->model();
+    EXPECT_EQ(g.Rows(), 12);
+    EXPECT_EQ(g.Cols(), 3);
+    EXPECT_EQ(g.FixedRows + g.FixedCols, 0);
+    EXPECT_EQ(g.ColWidth(0), 500);
+    EXPECT_EQ(g.ColWidth(1), 800);
+    EXPECT_EQ(g.ColWidth(2), 1700);
     for (int r = 0; r < 12; ++r) {
-      EXPECT_EQ(g.rowHeight(r), 350);
+      EXPECT_EQ(g.RowHeight(r), 350);
       for (int c = 0; c < 3; ++c) {
         EXPECT_TRUE(g.cell(r, c).bold);
-        EXPECT_EQ(g.cell(r, c).foreColor, QColor(0, 0, 255));
+        EXPECT_EQ(g.cell(r, c).fore, QColor(0, 0, 255));
       }
-      EXPECT_EQ(g.cell(r, 0).alignment, Qt::AlignCenter);
-      EXPECT_EQ(g.cell(r, 1).alignment, Qt::AlignCenter);
+      EXPECT_EQ(g.cell(r, 0).alignment, controls::flexAlignCenterCenter);
+      EXPECT_EQ(g.cell(r, 1).alignment, controls::flexAlignCenterCenter);
     }
   }
   EXPECT_EQ(picker.lblCyuui->text(), QStringLiteral("※予想・分析するレースをクリックして下さい"));
@@ -134,26 +139,26 @@ TEST_F(Picker, ListsTheCompleteRacesOfEachRacecourseInCodeOrder) {
   EXPECT_EQ(picker.txtGrid[1]->text(), QStringLiteral("01回京都02日"));
   EXPECT_EQ(picker.txtGrid[2]->text(), QStringLiteral("01回小倉02日"));
   for (size_t k = 0; k < 3; ++k) {
-    EXPECT_FALSE(picker.gridView[k]->isHidden()) << k;
+    EXPECT_FALSE(picker.gridKaisai[k]->isHidden()) << k;
     EXPECT_FALSE(picker.txtGrid[k]->isHidden()) << k;
   }
-  const GridModel& tokyo = picker.gridKaisai[0];
+  const GridModel& tokyo = picker.gridKaisai[0]->model();
   EXPECT_EQ(rowOf(tokyo, 0), (QStringList{"01R", "D1200", "テスト01"}));
   EXPECT_EQ(rowOf(tokyo, 10), (QStringList{"11R", "芝1600", "テスト11"}));
   EXPECT_EQ(rowOf(tokyo, 11), (QStringList{"12R", "3000", "テスト12"}));
   EXPECT_EQ(rowOf(tokyo, 1), (QStringList{"", "", ""}));
-  const GridModel& kyoto = picker.gridKaisai[1];
+  const GridModel& kyoto = picker.gridKaisai[1]->model();
   EXPECT_EQ(rowOf(kyoto, 0), (QStringList{"01R", "芝2000", "テスト01"}));
   // A runner missing, data kind 1, no data kind: not listed.
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(rowOf(kyoto, r), (QStringList{"", "", ""})) << r;
-  EXPECT_EQ(rowOf(picker.gridKaisai[2], 4), (QStringList{"05R", "D1700", "テスト05"}));
+  EXPECT_EQ(rowOf(picker.gridKaisai[2]->model(), 4), (QStringList{"05R", "D1700", "テスト05"}));
 }
 
 TEST_F(Picker, AClickOnARaceSetsTheSelectorsClosesThePickerAndLoadsTheRace) {
   QPointer<frmKaisai> picker = frmKaisai::showForm(nullptr);
   ASSERT_TRUE(picker);
   EXPECT_TRUE(picker->isVisible());
-  clickCell(picker->gridView[0], 11);
+  clickCell(picker->gridKaisai[0], 11);
   EXPECT_EQ(window.comboText(0), QStringLiteral("東京"));
   EXPECT_EQ(window.comboText(1), QString::number(kYear));
   EXPECT_EQ(window.comboText(2), QStringLiteral("01"));
@@ -174,8 +179,8 @@ TEST_F(Picker, AClickOnAnEmptyRowDoesNothing) {
   picker.Form_Load();
   picker.show();
   const QStringList before = {window.comboText(0), window.comboText(4)};
-  clickCell(picker.gridView[1], 2);
-  EXPECT_EQ(picker.gridKaisai[1].row, 2);
+  clickCell(picker.gridKaisai[1], 2);
+  EXPECT_EQ(picker.gridKaisai[1]->model().Row, 2);
   EXPECT_EQ((QStringList{window.comboText(0), window.comboText(4)}), before);
   EXPECT_TRUE(picker.isVisible());
   EXPECT_TRUE(window.calls.isEmpty());
@@ -186,7 +191,7 @@ TEST_F(Picker, OtherDaysAndYearsShowTheirRacecoursesAndHideTheRest) {
   picker.Form_Load();
   const auto shown = [&picker] {
     QList<bool> v;
-    for (size_t k = 0; k < 3; ++k) v << (!picker.gridView[k]->isHidden() && !picker.txtGrid[k]->isHidden());
+    for (size_t k = 0; k < 3; ++k) v << (!picker.gridKaisai[k]->isHidden() && !picker.txtGrid[k]->isHidden());
     return v;
   };
 
@@ -198,14 +203,14 @@ TEST_F(Picker, OtherDaysAndYearsShowTheirRacecoursesAndHideTheRest) {
   choose(picker.cmbTarHi, 2);
   EXPECT_EQ(shown(), (QList<bool>{true, false, false}));
   EXPECT_TRUE(picker.txtGrid[0]->text().isEmpty());
-  EXPECT_TRUE(picker.gridKaisai[0].textMatrix(0, 0).isEmpty());
+  EXPECT_TRUE(picker.gridKaisai[0]->model().TextMatrix(0, 0).isEmpty());
 
   choose(picker.cmbTarNen, 2);  // last year
   EXPECT_EQ(itemsOf(picker.cmbTarHi), QStringList{dayItem(kLastYear)});
   EXPECT_EQ(picker.cmbTarHi->currentText(), dayItem(kLastYear));
   EXPECT_EQ(picker.cmbTarHi->currentText().left(5), QStringLiteral("12/24"));
   EXPECT_EQ(picker.txtGrid[0]->text(), QStringLiteral("01回阪神02日"));
-  EXPECT_EQ(rowOf(picker.gridKaisai[0], 6), (QStringList{"07R", "芝2200", "テスト07"}));
+  EXPECT_EQ(rowOf(picker.gridKaisai[0]->model(), 6), (QStringList{"07R", "芝2200", "テスト07"}));
 
   choose(picker.cmbTarNen, 0);  // next year: nothing stored
   EXPECT_EQ(picker.cmbTarHi->count(), 0);
@@ -244,8 +249,8 @@ TEST_F(Picker, SpecialRegistrationsArePickedFromTheirLists) {
   choose(picker.cmbTokubetu, 1);
   EXPECT_EQ(itemsOf(picker.cmbTarHi), QStringList{dayItem(kEarlier)});
   EXPECT_EQ(picker.txtGrid[0]->text(), QStringLiteral("01回阪神02日"));
-  EXPECT_EQ(rowOf(picker.gridKaisai[0], 10), (QStringList{"11R", "芝2000", "トクベツ"}));
-  picker.gridKaisai[0].row = 10;
+  EXPECT_EQ(rowOf(picker.gridKaisai[0]->model(), 10), (QStringList{"11R", "芝2000", "トクベツ"}));
+  picker.gridKaisai[0]->model().Row = 10;
   picker.gridKaisai_Click(0);
   EXPECT_EQ(window.comboText(5), QStringLiteral("特別登録"));
   EXPECT_EQ(AA_readData::umaTable, QStringLiteral("TOKU"));

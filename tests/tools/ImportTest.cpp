@@ -19,6 +19,7 @@
 #include "analysis/AnalysisFixtures.h"
 #include "app/ZB_function.h"
 #include "platform/Db.h"
+#include "platform/GridWidget.h"
 #include "platform/MsgBox.h"
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
@@ -198,11 +199,11 @@ TEST_F(ImportedWorld, EveryRaceLoadsThroughThePickerWithoutAMessageAndWithThePas
     for (std::size_t g = 0; g < 3; ++g) {
       EXPECT_FALSE(picker.txtGrid[g]->text().isEmpty());
       for (int row = 0; row < 12; ++row) {
-        if (picker.gridKaisai[g].textMatrix(row, 0).isEmpty()) continue;
-        EXPECT_EQ(picker.gridKaisai[g].textMatrix(row, 0), two(row + 1) + u'R');
+        if (picker.gridKaisai[g]->model().TextMatrix(row, 0).isEmpty()) continue;
+        EXPECT_EQ(picker.gridKaisai[g]->model().TextMatrix(row, 0), two(row + 1) + u'R');
         ++listed;
         // The race as the user picks it: its key into the selectors, then the load.
-        picker.gridKaisai[g].row = row;
+        picker.gridKaisai[g]->model().Row = row;
         picker.gridKaisai_Click(static_cast<int>(g));
         ASSERT_EQ(host->prompts(), QStringList()) << picker.txtGrid[g]->text().toStdString() << ' ' << row + 1;
         const auto race = std::find_if(w.races.begin(), w.races.end(), [](const Race& r) {

@@ -78,7 +78,7 @@ TEST_F(Load, TheRacePickerFillsTheSelectorsAndLoads) {
   auto* picker = w.findChild<frmKaisai*>();
   ASSERT_NE(picker, nullptr);
   EXPECT_TRUE(picker->isVisible());
-  picker->gridKaisai[0].row = 10;  // race 11
+  picker->gridKaisai[0]->model().Row = 10;  // race 11
   picker->gridKaisai_Click(0);
   EXPECT_TRUE(host->shown.empty()) << host->prompts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(w.Combo1[4]->currentText(), QStringLiteral("11"));
