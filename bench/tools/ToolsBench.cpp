@@ -25,7 +25,7 @@
 #include "platform/MsgBox.h"
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "AnalysisFixtures.h"
 #include "platform/GridModel.h"
 #include "platform/MsgBox.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "ui/AD_drawGraph.h"
 #include "ui/BA_drawBacyu.h"
 #include "ui/MainLayout.h"

@@ -10,7 +10,7 @@
 #include "platform/ErrorTrap.h"
 #include "platform/Progress.h"
 #include "platform/Vb.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 
 namespace AC_anaSisuu {
 

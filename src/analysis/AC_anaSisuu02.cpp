@@ -9,7 +9,7 @@
 #include "app/ZB_function.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Vb.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 
 namespace AC_anaSisuu02 {
 

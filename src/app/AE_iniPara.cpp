@@ -4,7 +4,7 @@
 #include "platform/ErrorTrap.h"
 #include "platform/Profile.h"
 #include "platform/Vb.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 
 namespace AE_iniPara {
 

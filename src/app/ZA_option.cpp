@@ -16,7 +16,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
 #include "platform/Vb.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/Lzh.h"
 #include "platform/Vb.h"
 #include "platform/VbError.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 
 namespace ZB_function {
 namespace {

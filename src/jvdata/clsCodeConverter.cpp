@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CodeTableGen.h"
+#include "jvdata/codetable/CodeTableGen.h"
 #include "platform/Vb.h"
 
 namespace jvcode {

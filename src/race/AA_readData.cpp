@@ -17,7 +17,7 @@
 #include "race/AA_mainLink.h"
 #include "race/LoaderDb.h"
 #include "race/RaceFields.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 
 namespace AA_readData {
 

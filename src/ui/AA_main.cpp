@@ -30,7 +30,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "race/AE_drawGraph.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "store/DataDBSetup.h"
 #include "ui/AD_drawGraph.h"
 #include "ui/MainWindowLink.h"

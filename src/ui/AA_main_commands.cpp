@@ -8,7 +8,7 @@
 #include "platform/ErrorTrap.h"
 #include "platform/GridWidget.h"
 #include "platform/Vb.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "ui/AA_main.h"
 #include "ui/AD_drawGraph.h"
 #include "ui/ProgramSettings.h"

@@ -11,7 +11,7 @@
 #include "app/clsPointer.h"
 #include "platform/ErrorTrap.h"
 #include "platform/GridWidget.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "ui/AA_main.h"
 #include "ui/AD_drawGraph.h"
 #include "ui/BA_drawBacyu.h"

@@ -5,7 +5,7 @@
 #include "platform/ErrorTrap.h"
 #include "platform/GridModel.h"
 #include "platform/Vb.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "ui/MainLayout.h"
 #include "ui/Picture.h"
 

@@ -4,7 +4,7 @@
 #include "platform/ErrorTrap.h"
 #include "platform/GridModel.h"
 #include "platform/Vb.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "ui/AD_drawGraph.h"
 
 namespace BA_drawBacyu {

@@ -14,7 +14,7 @@
 #include "app/AE_iniPara.h"
 #include "app/ZB_function.h"
 #include "platform/Cp932.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 
 namespace anatest {
 

@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QFile>
 
-#include "CodeTableGen.h"
+#include "jvdata/codetable/CodeTableGen.h"
 #include "app/ZB_function.h"
 #include "platform/Cp932.h"
 #include "platform/MsgBox.h"

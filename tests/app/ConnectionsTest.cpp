@@ -5,7 +5,7 @@
 
 #include "app/ZB_function.h"
 #include "platform/MsgBox.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "support/AppFolder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "app/clsApp.h"
 #include "platform/MsgBox.h"
 #include "platform/VbError.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "support/AppFolder.h"
 
 using namespace ZB_function;

@@ -15,7 +15,7 @@
 #include "platform/Cp932.h"
 #include "platform/MsgBox.h"
 #include "platform/VbError.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "support/AppFolder.h"
 
 using namespace AE_iniPara;

@@ -8,7 +8,7 @@
 #include <QSet>
 #include <QStringList>
 
-#include "CodeTableGen.h"
+#include "jvdata/codetable/CodeTableGen.h"
 #include "jvdata/clsCodeConverter.h"
 #include "platform/Cp932.h"
 #include "platform/VbError.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 
 using namespace ZA_public;
 

@@ -15,7 +15,7 @@
 #include "platform/Progress.h"
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 
 namespace racetest {
 

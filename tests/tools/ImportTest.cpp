@@ -23,7 +23,7 @@
 #include "platform/MsgBox.h"
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "race/frmKaisai.h"
 #include "support/AppFolder.h"
 

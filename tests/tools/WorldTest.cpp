@@ -13,7 +13,7 @@
 #include "WorldFixture.h"
 #include "analysis/AC_anaSisuu.h"
 #include "platform/MsgBox.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "support/AppFolder.h"
 
 using namespace worldtest;

@@ -5,7 +5,7 @@
 #include "UiFixtures.h"
 #include "platform/GridModel.h"
 #include "platform/MsgBox.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "ui/BA_drawBacyu.h"
 
 using namespace ZA_public;

@@ -11,7 +11,7 @@
 #include "platform/GridModel.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "ui/AD_drawGraph.h"
 #include "ui/MainLayout.h"
 #include "ui/Paint.h"

@@ -20,7 +20,7 @@
 #include "app/AE_iniPara.h"
 #include "platform/GridWidget.h"
 #include "platform/Profile.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "support/AppFolder.h"
 #include "ui/AA_main.h"
 #include "ui/Paint.h"

@@ -12,7 +12,7 @@
 #include "UiFixtures.h"
 #include "app/ZB_shell.h"
 #include "platform/GridWidget.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "ui/PictureWidget.h"
 #include "ui/frmNoticeFile.h"
 

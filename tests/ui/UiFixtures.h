@@ -8,7 +8,7 @@
 #include "AnalysisFixtures.h"
 #include "app/AE_iniPara.h"
 #include "race/AA_mainLink.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "ui/AA_main.h"
 
 namespace uitest {

@@ -13,7 +13,7 @@
 
 #include "UiFixtures.h"
 #include "platform/GridWidget.h"
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 #include "ui/Picture.h"
 #include "ui/PictureWidget.h"
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "CodeTableGen.h"
+#include "jvdata/codetable/CodeTableGen.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CodeTableGen.h"
+#include "jvdata/codetable/CodeTableGen.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "race/ZA_public.h"
+#include "racemodel/ZA_public.h"
 
 namespace ZA_public {
 

@@ -7,8 +7,8 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," _bytes "${_hex}")
 string(REPEAT "'[^']*'," 16 _line)
 string(REGEX REPLACE "(${_line})" "\\1\n" _bytes "${_bytes}")
 file(WRITE ${OUT}.tmp
-"// Generated from data/codetable/codes.tsv by tools/codetable/Embed.cmake.
-#include \"CodeTableGen.h\"
+"// Generated from data/codetable/codes.tsv by src/jvdata/codetable/Embed.cmake.
+#include \"jvdata/codetable/CodeTableGen.h\"
 
 namespace {
 const char kSource[] = {\n${_bytes}};
