@@ -112,9 +112,10 @@ TEST_F(Variants, ARaceRunExactlyAtItsBaseTimeCountsAndAVariantOfZeroIsKept) {
 }
 
 TEST_F(Variants, TheGoingOfAVariantIsThatOfTheDaysFirstRaceOfItsSurface) {
-  for (int no = 12; no >= 1; --no) {
+  // Neither the order of writing nor that of the keys puts race 3 first.
+  for (int no : {4, 5, 6, 7, 1, 2, 3, 8, 9, 10, 11, 12}) {
     WorkRace r;
-    r.code = QStringLiteral("R%1").arg(no, 2, 10, QLatin1Char('0'));
+    r.code = QStringLiteral("R%1").arg(13 - no, 2, 10, QLatin1Char('0'));
     r.no = no;
     r.baba = no == 3 ? 2 : 4;  // races 1 and 2 are jump races, race 3 the first flat one
     r.siba = no <= 2 ? 2 : 1;
