@@ -9,13 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <cstdio>
 
+#include "BenchWorld.h"
 #include "DemoImport.h"
 #include "Publish.h"
 #include "TrackFiles.h"
@@ -29,47 +24,7 @@
 
 namespace {
 
-const QDate kEnd(2024, 6, 2);  // a Sunday
-
-QString benchFolder(const char* name) {
-  const QByteArray env = qgetenv("VELTRANO_BENCH_WORLD");
-  const QString base = env.isEmpty() ? QStringLiteral(VELTRANO_BINARY_DIR "/bench") : QString::fromLocal8Bit(env);
-  return base + u'/' + QString::fromLatin1(name);
-}
-
-qint64 folderBytes(const QString& folder) {
-  qint64 bytes = 0;
-  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) bytes += QFileInfo(it.next()).size();
-  return bytes;
-}
-
-// A world's files in <folder>/data and its track file, made once.
-void ensureFiles(const QString& folder, const synthworld::Params& params) {
-  const QString done = folder + QStringLiteral("/data/.complete");
-  if (QFile::exists(done)) return;
-  QDir(folder).removeRecursively();
-  QElapsedTimer clock;
-  clock.start();
-  const synthworld::World world = synthworld::generate(params);
-  const synthworld::PublishStats s = synthworld::writeFiles(world, folder + QStringLiteral("/data"));
-  synthworld::writeTrackFile(world, folder + QStringLiteral("/Moskel.dat"), QString());
-  std::fprintf(stderr, "%s: %d files, %lld records, %.0f MB made in %.1f s\n", qPrintable(folder), s.files, s.records,
-               s.bytes / 1e6, clock.elapsed() / 1000.0);
-  QFile(done).open(QIODevice::WriteOnly);
-}
-
-// A fresh application folder beside the world's files, with what the loader
-// reads besides the store.
-QString freshApp(const QString& folder) {
-  const QString app = folder + QStringLiteral("/app");
-  QDir(app).removeRecursively();
-  QDir().mkpath(app);
-  QFile::copy(QStringLiteral(VELTRANO_BINARY_DIR "/bin/CodeTable.csv"), app + QStringLiteral("/CodeTable.csv"));
-  QFile::copy(folder + QStringLiteral("/Moskel.dat"), app + QStringLiteral("/Moskel.dat"));
-  ZB_function::appPath = app + u'/';
-  return app;
-}
+using namespace benchworld;
 
 // Set once the ten-year world's store stands in its application folder, the
 // one ZB_function::appPath names: the race loads use it as it is.

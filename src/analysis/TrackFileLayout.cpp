@@ -75,6 +75,7 @@ QString createTableSql(const Table& t) {
   for (const Column& c : t.columns) {
     QString def = db::quoteIdent(c.name) + QLatin1Char(' ') + sqlType(c);
     if (isKeyColumn(t, c.name)) def += QStringLiteral(" NOT NULL");
+    if (!c.defaultSql.isEmpty()) def += QStringLiteral(" DEFAULT ") + c.defaultSql;
     defs << def;
   }
   for (const Index& ix : t.indexes)
@@ -176,12 +177,14 @@ QDate readEditionDate(db::Connection& conn) {
   return dateFrom(v);
 }
 
+void createTable(db::Connection& conn, const Table& t) {
+  conn.execute(createTableSql(t));
+  for (const Index& ix : t.indexes)
+    if (!isPrimaryKey(ix)) conn.execute(createIndexSql(t, ix));
+}
+
 void createSchema(db::Connection& conn) {
-  for (const Table& t : layout()) {
-    conn.execute(createTableSql(t));
-    for (const Index& ix : t.indexes)
-      if (!isPrimaryKey(ix)) conn.execute(createIndexSql(t, ix));
-  }
+  for (const Table& t : layout()) createTable(conn, t);
 }
 
 void createFile(const QString& path, const QString& password) {

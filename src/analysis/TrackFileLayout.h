@@ -23,7 +23,8 @@ enum class ColumnType { Date, Text, Integer, Long, Double };
 struct Column {
   QString name;
   ColumnType type;
-  int width = 0;  // text columns only
+  int width = 0;         // text columns only
+  QString defaultSql{};  // a DEFAULT of the program's own ("0"), none when empty
 };
 
 struct Index {
@@ -127,6 +128,9 @@ struct KisyuRow {
 
 // The tables and indexes of the layout on an empty connection.
 void createSchema(db::Connection& conn);
+// One table of this kind, with its indexes, on a connection that lacks it
+// (other files describe their tables the same way).
+void createTable(db::Connection& conn, const Table& table);
 // A new file at `path` with every table, empty. Fails when the file exists.
 void createFile(const QString& path, const QString& password);
 

@@ -2,6 +2,7 @@
 
 #include "app/basMain.h"
 #include "app/clsApp.h"
+#include "maker/DA_Auto.h"
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
 #include "race/frmKaisai.h"
@@ -16,6 +17,7 @@ Routines defaultRoutines() {
   r.dbUpdate = [] { theApp().DBUpdate(); };
   r.dbPrompt = [](const QString& mode, const QString& key) { theApp().DBPrompt(mode, key); };
   r.jvLinkSettings = [] { update::openJVLinkSettings(); };
+  r.showMakerTools = [] { DA_Auto::showForm(mainWindow().widget()); };
   return r;
 }
 

@@ -87,9 +87,11 @@ TEST(TrackFiles, MakerFilesHoldTheClassBaseTimesAndAreLeftAloneOnceThere) {
   work.open(folder.file(QStringLiteral("jra_data.mdb")));
   EXPECT_EQ(count(work, QStringLiteral("SELECT COUNT(*) FROM T_Rdata")), 0);
   EXPECT_EQ(count(work, QStringLiteral("SELECT COUNT(*) FROM T_sisuu")), 0);
-  // A row added without its markers reads 0, as an edition build expects.
+  // A race added without its results is not yet timed (0), not yet rated
+  // (NULL) and of an unknown surface (9), as an edition build expects.
   work.execute(QStringLiteral("INSERT INTO T_Rdata (R_code) VALUES ('x')"));
-  EXPECT_EQ(work.scalar(QStringLiteral("SELECT R_time + R_sisuu FROM T_Rdata")).toDouble(), 0.0);
+  const db::Recordset added = work.query(QStringLiteral("SELECT R_time, R_sisuu, R_siba FROM T_Rdata"));
+  EXPECT_EQ(added.rows().front(), (QVariantList{0.0, QVariant(), 9}));
   for (const Race& r : w.races) {
     if (r.stage != Stage::Result || r.local || r.surface == Surface::Jump) continue;
     EXPECT_EQ(count(work,

@@ -12,6 +12,7 @@
 
 #include "Courses.h"
 #include "analysis/TrackFileLayout.h"
+#include "maker/MakerFiles.h"
 #include "platform/Db.h"
 
 namespace synthworld {
@@ -90,33 +91,17 @@ void createTrackFile(const QString& path, const QString& password,
   conn.close();
 }
 
-// The maker's working database. Its markers R_time, R_sisuu and S_sisuu
-// read 0 until a build fills them, so they default to 0.
-const char* const kMakerTables[] = {
-    "CREATE TABLE \"T_Rdata\" (\"R_code\" VARCHAR(12) NOT NULL, \"R_date\" DATETIME, \"R_no\" INTEGER, "
-    "\"R_class01\" VARCHAR(20), \"R_class02\" VARCHAR(10), \"R_class03\" VARCHAR(10), \"R_class\" VARCHAR(30), "
-    "\"R_name\" VARCHAR(20), \"R_siba\" SMALLINT, \"R_baba\" INTEGER, \"R_kyori\" INTEGER, \"R_syurui\" SMALLINT, "
-    "\"R_tousuu\" INTEGER, \"R_zyo\" VARCHAR(2), \"R_zyo02\" VARCHAR(10), \"R_time\" DOUBLE NOT NULL DEFAULT 0, "
-    "\"R_timeTousuu\" INTEGER, \"R_sisuu\" DOUBLE NOT NULL DEFAULT 0, PRIMARY KEY (\"R_code\"))",
-    "CREATE TABLE \"T_avetime\" (\"A_zyo\" VARCHAR(10) NOT NULL, \"A_class\" VARCHAR(30) NOT NULL, "
-    "\"A_kyori\" INTEGER NOT NULL, \"A_siba\" SMALLINT NOT NULL, \"A_time\" DOUBLE, "
-    "PRIMARY KEY (\"A_class\", \"A_kyori\", \"A_zyo\", \"A_siba\"))",
-    "CREATE TABLE \"T_sisuu\" (\"S_zyo\" VARCHAR(10) NOT NULL, \"S_date\" DATETIME NOT NULL, "
-    "\"S_siba\" SMALLINT NOT NULL, \"S_baba\" INTEGER, \"S_sisuu\" DOUBLE NOT NULL DEFAULT 0, \"S_taisyo\" INTEGER, "
-    "PRIMARY KEY (\"S_date\", \"S_zyo\", \"S_siba\"))",
-};
-
+// The maker's working database in the program's own layout, with the
+// world's class base times.
 void writeWorkingDatabase(const World& w, const QString& path) {
+  MakerFiles::createWorkingDatabase(path);
   db::Connection conn;
-  conn.open(path, QString(), db::OpenMode::CreateNew);
+  conn.open(path);
   conn.beginTrans();
-  for (const char* sql : kMakerTables) conn.execute(QString::fromLatin1(sql));
-  db::Statement insert =
-      conn.prepare(QStringLiteral("INSERT INTO \"T_avetime\" (\"A_zyo\", \"A_class\", \"A_kyori\", \"A_siba\", "
-                                  "\"A_time\") VALUES (?, ?, ?, ?, ?)"));
+  TrackFile::Writer out(conn);
   for (const auto& [key, time] : classBaseTimes(w)) {
     const auto& [jyo, cls, kyori, surface] = key;
-    insert.execute({jyo, cls, kyori, surface, time});
+    out.add(TrackFile::AvetimeRow{jyo, cls, kyori, surface, time});
   }
   conn.commitTrans();
   conn.close();
@@ -195,9 +180,7 @@ std::vector<TrueVariant> trueVariants(const World& w) {
     const auto base = bases.find({r.jyo, makerClass(r), r.kyori, surface});
     const double t = makerRaceTime(r);
     if (base == bases.end() || t <= 0) continue;
-    const double deviation = t - base->second;
-    if (deviation == 0) continue;  // reads as not rated
-    a.deviations += deviation;
+    a.deviations += t - base->second;
     ++a.rated;
     ++ratedByDay[{r.date, r.jyo}];
   }
@@ -205,6 +188,7 @@ std::vector<TrueVariant> trueVariants(const World& w) {
   for (auto& [key, a] : by) {
     a.v.dayRaces = ratedByDay[{a.v.date, a.v.zyo}];
     a.v.makerVariant = a.rated ? a.deviations / a.rated : 0;
+    a.v.makerRaces = a.rated;
     out.push_back(a.v);
   }
   return out;
@@ -242,11 +226,11 @@ void writeTrueVariants(const World& w, const QString& path) {
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
     throw std::runtime_error("cannot write " + path.toStdString());
   QTextStream out(&file);
-  out << "date,racecourse,surface,going,variant,races,racecourse_races,maker_variant\n";
+  out << "date,racecourse,surface,going,variant,races,racecourse_races,maker_variant,maker_races\n";
   for (const TrueVariant& v : trueVariants(w))
     out << v.date.toString(Qt::ISODate) << ',' << v.zyo << ',' << v.surface << ',' << v.going << ','
         << QString::number(v.variant, 'f', 2) << ',' << v.races << ',' << v.dayRaces << ','
-        << QString::number(v.makerVariant, 'f', 4) << '\n';
+        << QString::number(v.makerVariant, 'f', 4) << ',' << v.makerRaces << '\n';
 }
 
 bool createKaisaiDb(const QString& path) {

@@ -28,9 +28,9 @@ void writeMakerFiles(const World& w, const QString& appFolder, const QString& pa
 
 // The true variants beside the track file, as CSV (UTF-8): day, racecourse,
 // surface, going, the variant in seconds per 1600 m, the flat races of the
-// surface that day and of the racecourse that day, and the variant an
-// edition build of the maker should find from the world's races (seconds,
-// over the races it rates).
+// surface that day, the races of the racecourse that day an edition build
+// rates, and the variant that build should find from the world's races
+// (seconds) with the races of the surface it rates.
 void writeTrueVariants(const World& w, const QString& path);
 
 // Kaisai.mdb with its empty table KAISAI, when the file is not there yet.
@@ -53,8 +53,9 @@ struct TrueVariant {
   int going = 1;
   double variant = 0;
   int races = 0;     // flat races on this surface that day
-  int dayRaces = 0;  // flat races of the racecourse that day
+  int dayRaces = 0;  // races of the racecourse that day a build rates
   double makerVariant = 0;
+  int makerRaces = 0;  // the races makerVariant is the mean of
 };
 std::vector<TrueVariant> trueVariants(const World& w);
 

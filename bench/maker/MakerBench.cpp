@@ -1,0 +1,112 @@
+// The edition build of the track information file on the ten-year synthetic
+// store: one year from an empty working database, and a second build with
+// nothing new. The store is bench_tools' ten-year world, imported into an
+// application folder of its own ("maker" beside the world's files), with the
+// world's base times, template and sibling file.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+
+#include "BenchWorld.h"
+#include "DemoImport.h"
+#include "maker/DB_calSisuu.h"
+#include "maker/MakerFiles.h"
+#include "platform/Db.h"
+#include "platform/MsgBox.h"
+#include "racemodel/ZA_public.h"
+
+namespace {
+
+using namespace benchworld;
+
+struct MakerStore {
+  bool ready = false;
+  QString pristine;  // the working database as the world's maker files made it
+  QString year;      // the last whole year of the world
+};
+
+const MakerStore& makerStore() {
+  static const MakerStore store = [] {
+    MakerStore s;
+    const QString folder = benchFolder("world10");
+    const synthworld::Params params = synthworld::fullParams(kEnd);
+    ensureFiles(folder, params);
+    const QString app = freshApp(folder, QStringLiteral("maker"));
+    msgbox::ScopedScriptedHost host;
+    s.ready = synthworld::importFolder(folder + QStringLiteral("/data")).outcome.ok();
+    synthworld::writeMakerFiles(synthworld::generate(params), app, QString());
+    s.pristine = app + QStringLiteral("/jra_data.pristine");
+    QFile::copy(MakerFiles::workingPath(), s.pristine);
+    s.year = QString::number(kEnd.year() - 1);
+    return s;
+  }();
+  return store;
+}
+
+void emptyWorkingDatabase() {
+  QFile::remove(MakerFiles::workingPath());
+  QFile::copy(makerStore().pristine, MakerFiles::workingPath());
+}
+
+void build() {
+  DB_calSisuu::Bar step, rows;
+  DB_calSisuu::Panel panel{makerStore().year, step, rows, {}};
+  DB_calSisuu::makeBabaFile(panel);
+}
+
+// The store is there and the build runs as in maker mode, its closing
+// message answered.
+bool ready(benchmark::State& state) {
+  if (makerStore().ready) {
+    ZA_public::kanriMode = true;
+    return true;
+  }
+  state.SkipWithError("the ten-year world did not import");
+  return false;
+}
+
+void countRows(benchmark::State& state) {
+  db::Connection work;
+  work.open(MakerFiles::workingPath());
+  state.counters["races"] = work.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Rdata")).toDouble();
+  state.counters["rated"] =
+      work.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Rdata WHERE R_sisuu IS NOT NULL")).toDouble();
+  state.counters["variants"] = work.scalar(QStringLiteral("SELECT COUNT(*) FROM T_sisuu")).toDouble();
+}
+
+// Steps 1 to 7 for a year of 36 meetings, from an empty working database.
+void BM_BuildYear(benchmark::State& state) {
+  msgbox::ScopedScriptedHost host;
+  if (!ready(state)) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    emptyWorkingDatabase();
+    state.ResumeTiming();
+    build();
+  }
+  countRows(state);
+}
+BENCHMARK(BM_BuildYear)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same year again: nothing to add, time or rate; the edition rewritten.
+void BM_BuildNothingNew(benchmark::State& state) {
+  msgbox::ScopedScriptedHost host;
+  if (!ready(state)) return;
+  emptyWorkingDatabase();
+  build();
+  for (auto _ : state) build();
+  countRows(state);
+}
+BENCHMARK(BM_BuildNothingNew)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

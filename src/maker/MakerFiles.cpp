@@ -1,0 +1,169 @@
+#include "maker/MakerFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+#include "app/ZB_function.h"
+#include "platform/Vb.h"
+#include "platform/VbError.h"
+
+namespace MakerFiles {
+
+namespace {
+
+using T = TrackFile::ColumnType;
+
+const QString kRdata = QStringLiteral("T_Rdata");
+const QString kSisuu = QStringLiteral("T_sisuu");
+
+TrackFile::Table rdataTable() {
+  return {kRdata,
+          {{QStringLiteral("R_code"), T::Text, 12},
+           {QStringLiteral("R_date"), T::Date},
+           {QStringLiteral("R_no"), T::Long},
+           {QStringLiteral("R_class01"), T::Text, 20},
+           {QStringLiteral("R_class02"), T::Text, 10},
+           {QStringLiteral("R_class03"), T::Text, 10},
+           {QStringLiteral("R_class"), T::Text, 30},
+           {QStringLiteral("R_name"), T::Text, 20},
+           {QStringLiteral("R_siba"), T::Integer, 0, QStringLiteral("9")},
+           {QStringLiteral("R_baba"), T::Long},
+           {QStringLiteral("R_kyori"), T::Long},
+           {QStringLiteral("R_syurui"), T::Integer},
+           {QStringLiteral("R_tousuu"), T::Long},
+           {QStringLiteral("R_zyo"), T::Text, 2},
+           {QStringLiteral("R_zyo02"), T::Text, 10},
+           {QStringLiteral("R_time"), T::Double, 0, QStringLiteral("0")},
+           {QStringLiteral("R_timeTousuu"), T::Long},
+           {QStringLiteral("R_sisuu"), T::Double}},
+          // The later steps gather a racecourse day's races, by surface.
+          {{QStringLiteral("PrimaryKey"), true, {"R_code"}},
+           {QStringLiteral("R_day"), false, {"R_date", "R_zyo", "R_siba"}}}};
+}
+
+// The column that marks a row as not yet worked out, by table.
+QString markerOf(const QString& table) {
+  return table == kRdata ? QStringLiteral("R_sisuu") : QStringLiteral("S_sisuu");
+}
+
+// A file is made under a name of its own and gets its name only when whole,
+// so that a make that breaks off leaves nothing that looks finished.
+void makeWhole(const QString& path, const std::function<void(const QString&)>& make) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  const QString work = path + QStringLiteral(".new");
+  QFile::remove(work);
+  try {
+    make(work);
+  } catch (...) {
+    QFile::remove(work);
+    throw;
+  }
+  if (!QFile::rename(work, path)) {
+    QFile::remove(work);
+    throw VbError(vberr::kPathNotFound, QStringLiteral("%1 を作成できません。").arg(path));
+  }
+}
+
+bool markerIsOld(db::Connection& conn, const QString& table) {
+  for (const db::ColumnInfo& c : conn.columns(table))
+    if (c.name.compare(markerOf(table), Qt::CaseInsensitive) == 0) return c.notNull;
+  return false;
+}
+
+QString columnList(const TrackFile::Table& t, const QString& nullIfZero = QString()) {
+  QStringList names;
+  for (const TrackFile::Column& c : t.columns) {
+    const QString name = db::quoteIdent(c.name);
+    names << (c.name == nullIfZero ? QStringLiteral("NULLIF(%1, 0)").arg(name) : name);
+  }
+  return names.join(QStringLiteral(", "));
+}
+
+// The table anew in the one layout, its rows copied over with the marker's
+// 0 ("not yet") made NULL.
+void convertMarker(db::Connection& conn, const TrackFile::Table& t) {
+  const QString old = t.name + QStringLiteral("_old");
+  conn.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(db::quoteIdent(t.name), db::quoteIdent(old)));
+  TrackFile::createTable(conn, t);
+  conn.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                   .arg(db::quoteIdent(t.name), columnList(t), columnList(t, markerOf(t.name)), db::quoteIdent(old)));
+  conn.execute(QStringLiteral("DROP TABLE %1").arg(db::quoteIdent(old)));
+}
+
+}  // namespace
+
+QString workingPath() { return ZB_function::getAppPath() + QStringLiteral("jra_data.mdb"); }
+
+QString templatePath() { return ZB_function::getAppPath() + QStringLiteral("情報ファイル/motofile.mdb"); }
+
+QString editionPath(const QDate& newestDay) {
+  return ZB_function::getAppPath() + QStringLiteral("情報ファイル/JRA更新ファイル") + vb::Format(newestDay, u"yymmdd") +
+         QStringLiteral("版.dat");
+}
+
+QString siblingDataPath() {
+  QString path = ZB_function::getAppPath() + QStringLiteral("Vostrane_data.dat");
+  path.replace(QStringLiteral("Pendrikol"), QStringLiteral("Quendrel"), Qt::CaseSensitive);
+  return path;
+}
+
+const std::vector<TrackFile::Table>& workingLayout() {
+  static const std::vector<TrackFile::Table> tables = {rdataTable(), TrackFile::table(QStringLiteral("T_avetime")),
+                                                       TrackFile::table(kSisuu)};
+  return tables;
+}
+
+void createWorkingDatabase(const QString& path) {
+  db::Connection conn;
+  db::CloseOnExit closing(conn);
+  conn.open(path, QString(), db::OpenMode::CreateNew);
+  conn.beginTrans();
+  for (const TrackFile::Table& t : workingLayout()) TrackFile::createTable(conn, t);
+  conn.commitTrans();
+}
+
+void ensureWorkingDatabase(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    makeWhole(path, createWorkingDatabase);
+    return;
+  }
+  db::Connection conn;
+  db::CloseOnExit closing(conn);
+  conn.open(path);
+  const TrackFile::Table& rdata = workingLayout().front();
+  const TrackFile::Table& sisuu = workingLayout().back();
+  const bool oldRdata = markerIsOld(conn, rdata.name);
+  const bool oldSisuu = markerIsOld(conn, sisuu.name);
+  if (!oldRdata && !oldSisuu) return;
+  conn.beginTrans();
+  if (oldRdata) convertMarker(conn, rdata);
+  if (oldSisuu) convertMarker(conn, sisuu);
+  conn.commitTrans();
+}
+
+void ensureTemplate(const QString& path) {
+  if (QFileInfo::exists(path)) return;
+  const QString password = ZB_function::trackFilePassword();
+  const QString installed = TrackFile::defaultPath();
+  makeWhole(path, [&](const QString& work) {
+    TrackFile::createFile(work, password);
+    db::Connection conn;
+    db::CloseOnExit closing(conn);
+    conn.open(work, password);
+    const bool fromInstalled = QFileInfo::exists(installed);
+    if (fromInstalled) conn.attach(installed, QStringLiteral("installed"));
+    conn.beginTrans();
+    if (fromInstalled) {
+      for (const TrackFile::Table& t : TrackFile::layout())
+        conn.execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM installed.%1")
+                         .arg(db::quoteIdent(t.name), columnList(t)));
+    } else {
+      TrackFile::Writer(conn).setEditionDate(QDate());
+    }
+    conn.commitTrans();
+  });
+}
+
+}  // namespace MakerFiles

@@ -1,0 +1,50 @@
+#pragma once
+// The maker's files in the application folder: the working database
+// jra_data.mdb, in which the edition build keeps its results across builds
+// and years; the template 情報ファイル/motofile.mdb of the track information
+// file and the editions copied from it; and the sibling product's
+// Vostrane_data.dat with the local racecourses' variants, which this program
+// only reads.
+//
+// The working database has three tables:
+//  - T_Rdata, one row per central race taken from the store, keyed by R_code;
+//    R_time reads 0 until the race's mean time is worked out, R_sisuu is
+//    NULL until the race is rated (a race run exactly at its base time is
+//    rated 0 and counts like any other), R_siba is 9 while the surface is
+//    unknown;
+//  - T_avetime, the base times by racecourse, class, distance and surface
+//    (the maker's data; the build only reads it);
+//  - T_sisuu, the daily variants, whose S_sisuu is NULL until computed.
+// T_avetime and T_sisuu are laid out as in the track information file.
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+#include "analysis/TrackFileLayout.h"
+
+namespace MakerFiles {
+
+// appPath + "jra_data.mdb"
+QString workingPath();
+// appPath + "情報ファイル/motofile.mdb"
+QString templatePath();
+// appPath + "情報ファイル/JRA更新ファイル" + the day as yymmdd + "版.dat"
+QString editionPath(const QDate& newestDay);
+// appPath + "Vostrane_data.dat", every "Pendrikol" of it made "Quendrel":
+// the sibling product is installed beside this one.
+QString siblingDataPath();
+
+// T_Rdata, T_avetime and T_sisuu of the working database.
+const std::vector<TrackFile::Table>& workingLayout();
+// A new working database with empty tables. Fails when the file exists.
+void createWorkingDatabase(const QString& path);
+// Makes the working database when it is missing. One made before its
+// markers could be NULL (R_sisuu and S_sisuu NOT NULL with 0 for "not
+// yet") is converted, its 0 markers becoming NULL.
+void ensureWorkingDatabase(const QString& path);
+// Makes the template when it is missing: the five tables of the installed
+// Moskel.dat when there is one, else empty tables and one `version` row.
+void ensureTemplate(const QString& path);
+
+}  // namespace MakerFiles

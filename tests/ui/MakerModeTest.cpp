@@ -1,0 +1,137 @@
+// Maker mode from the running program: the main window's "Command1" opens
+// the control form, whose buttons write the graph-PDF link text and build
+// an edition of the track information file from the store.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "RaceStore.h"
+#include "UiFixtures.h"
+#include "maker/DA_Auto.h"
+#include "maker/MakerFiles.h"
+#include "store/Layout.h"
+
+using namespace ZA_public;
+
+namespace {
+
+class MakerMode : public uitest::WindowTest {
+ protected:
+  MakerMode() { QFile(folder.path(QStringLiteral("kanri.id"))).open(QIODevice::WriteOnly); }
+  ~MakerMode() override {
+    delete DA_Auto::loaded();
+    kanriMode = false;
+    useSiblingDB = false;
+  }
+
+  // Ten races of two runners at 中山 on 24 December 2006, each run in 96.0 s
+  // against a base time of 95.0 s, and the sibling product's variants.
+  void storeRaceDay() {
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    db::Connection race, results;
+    race.open(store::tableFilePath(QStringLiteral("RACE")));
+    results.open(store::tableFilePath(QStringLiteral("UMA_RACE_B")));
+    race.beginTrans();
+    results.beginTrans();
+    racetest::TableWriter raceRows(race, QStringLiteral("RACE"));
+    racetest::TableWriter resultRows(results, QStringLiteral("UMA_RACE_B"));
+    for (int n = 1; n <= 10; ++n) {
+      raceRows.add({{"Year", "2006"},
+                    {"MonthDay", "1224"},
+                    {"JyoCD", "06"},
+                    {"Kaiji", "05"},
+                    {"Nichiji", "08"},
+                    {"RaceNum", two(n)},
+                    {"DataKubun", "7"},
+                    {"GradeCD", " "},
+                    {"SyubetuCD", "13"},
+                    {"JyokenCD5", "005"},
+                    {"KigoCD", "A00"},
+                    {"TrackCD", "24"},
+                    {"Kyori", "1800"},
+                    {"SyussoTosu", "02"},
+                    {"NyusenTosu", "02"},
+                    {"SibaBabaCD", "1"},
+                    {"DirtBabaCD", "2"}});
+      for (int h = 1; h <= 2; ++h)
+        resultRows.add({{"B_Year", "2006"},
+                        {"B_MonthDay", "1224"},
+                        {"B_JyoCD", "06"},
+                        {"B_RaceNum", two(n)},
+                        {"B_Umaban", two(h)},
+                        {"B_KettoNum", QStringLiteral("200400000%1").arg(h)},
+                        {"NyusenJyuni", two(h)},
+                        {"Time", "1360"}});
+    }
+    race.commitTrans();
+    results.commitTrans();
+    MakerFiles::createWorkingDatabase(MakerFiles::workingPath());
+    db::Connection work;
+    work.open(MakerFiles::workingPath());
+    work.execute(QStringLiteral("INSERT INTO T_avetime VALUES ('06', '500万下', 1800, 0, 95.0)"));
+    anatest::TrackRows local;
+    local.sisuu.push_back({QDate(2006, 12, 27), QStringLiteral("大井"), 0, 1, 0.4, 11});
+    anatest::writeTrackFile(folder.path(QStringLiteral("Vostrane_data.dat")), local);
+  }
+};
+
+}  // namespace
+
+TEST_F(MakerMode, Command1OpensTheFormWhoseButtonsWriteTheLinkTextAndBuildTheEdition) {
+  writeTrackFile(7);
+  AA_main& w = window();
+  ui::routines() = ui::defaultRoutines();
+  storeRaceDay();
+  ASSERT_TRUE(w.commAuto->isVisible());
+  w.commAuto->click();
+  DA_Auto* form = DA_Auto::loaded();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->Check1->isChecked());
+
+  // The link text of the race shown.
+  uitest::buildRace();
+  uitest::finishLoad();
+  form->txtFileName->setText(QStringLiteral("derby"));
+  form->cmdPdfOut->click();
+  EXPECT_TRUE(host->shown.empty()) << host->prompts().join(u'|').toStdString();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("01pdf書込み.txt"))));
+
+  // Shown again, the same form builds the edition of 2006.
+  w.commAuto->click();
+  EXPECT_EQ(DA_Auto::loaded(), form);
+  EXPECT_TRUE(form->isVisible());
+  form->cmbNenFile->setCurrentText(QStringLiteral("2006"));
+  form->cmdCalSisuu->click();
+  EXPECT_EQ(host->prompts(), QStringList{QStringLiteral("ファイル作成完了")});
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->ProgressBar1->maximum(), 6);
+  EXPECT_EQ(form->ProgressBar1->value(), 6);
+  const QString edition = folder.path(QStringLiteral("情報ファイル/JRA更新ファイル061224版.dat"));
+  ASSERT_TRUE(QFileInfo::exists(edition));
+  db::Connection c;
+  c.open(edition);
+  EXPECT_EQ(c.scalar(QStringLiteral("SELECT S_sisuu FROM T_sisuu WHERE S_zyo = '06'")).toDouble(), 1.0);
+  EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T_sisuu")).toInt(), 2);
+}
+
+TEST_F(MakerMode, AFailingBuildShowsItsStepAndCause) {
+  writeTrackFile(7);
+  AA_main& w = window();
+  ui::routines() = ui::defaultRoutines();
+  w.commAuto->click();
+  DA_Auto* form = DA_Auto::loaded();
+  form->cmbNenFile->setCurrentText(QStringLiteral("20x6"));
+  form->cmdCalSisuu->click();
+  ASSERT_EQ(host->shown.size(), 1u) << host->prompts().join(u'|').toStdString();
+  EXPECT_TRUE(host->shown[0].prompt.startsWith(
+      QStringLiteral("馬場情報ファイルの作成を手順1（レースの取込み）で中断しました。")))
+      << host->shown[0].prompt.toStdString();
+  EXPECT_TRUE(form->isVisible());
+}
