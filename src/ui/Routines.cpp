@@ -4,6 +4,7 @@
 #include "app/clsApp.h"
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
+#include "race/BA_readKaisai.h"
 #include "race/frmKaisai.h"
 #include "update/UpdateRuns.h"
 
@@ -12,6 +13,7 @@ namespace ui {
 Routines defaultRoutines() {
   Routines r;
   r.showRacePicker = [] { frmKaisai::showForm(mainWindow().widget()); };
+  r.showReadKaisai = [] { BA_readKaisai::showForm(); };
   r.readData = [] { AA_readData::readData(); };
   r.dbUpdate = [] { theApp().DBUpdate(); };
   r.dbPrompt = [](const QString& mode, const QString& key) { theApp().DBPrompt(mode, key); };
