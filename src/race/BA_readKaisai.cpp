@@ -1,6 +1,7 @@
 #include "race/BA_readKaisai.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -119,6 +120,16 @@ class QuietGrid {
 
 bool trapOn() { return !ZA_public::kanriMode; }
 
+// A caption in a font no wider than `twips`: the calendar's note stops where
+// the year selector begins, and the program's font is wider than the one the
+// form was laid out with.
+void fitCaption(QLabel* label, int twips) {
+  QFont f = label->font();
+  while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(label->text()) > controls::toPixels(twips))
+    f.setPointSizeF(f.pointSizeF() - 0.5);
+  label->setFont(f);
+}
+
 void linkStyle(controls::GridCell& cell) {
   cell.underline = true;
   cell.fore = kLink;
@@ -136,6 +147,7 @@ BA_readKaisai::BA_readKaisai(QWidget* owner) : QDialog(owner) {
   cmbYear->setEditable(true);
   controls::slimComboBox(cmbYear);
   controls::placeTwips(cmbYear, 3765, 150, 1080, 300);
+  fitCaption(Label1, 3765 - 75);
   gridKaisai = new controls::GridWidget(this);
   controls::placeTwips(gridKaisai, kGridLeft, kGridTop, 6585, kGridHeight);
   setFormWidth(kFormWidth);
