@@ -77,6 +77,18 @@ TEST_F(Rebuild, NominationsAfterTheNewestResultDayComeInAsNominated) {
   expectClosed();
 }
 
+TEST_F(Rebuild, NewestResultsUnderACodeThatIsNoNumberLeaveEveryNominationComing) {
+  {
+    Batch b;
+    race(b, meetingRace(kMay10.addDays(1), "A1", "01", "7"), 2);
+    race(b, meetingRace(kMay10, "05", "11", "7"), 2);
+    b.tokuRace(meetingRace(kMay10.addDays(-7), "08", "11", "2"));
+  }
+  AI_KaisaiDB::makeKaisaiDB(k2008);
+  EXPECT_EQ(kaisaiRows(), (QStringList{"2008/0510/05/11/0", "2008/0503/08/11/1"}));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+}
+
 TEST_F(Rebuild, NewestResultsAtAnotherRacecourseLeaveEveryNominationComing) {
   {
     Batch b;
