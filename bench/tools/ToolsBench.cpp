@@ -1,6 +1,7 @@
 // The synthetic world as benchmark data: generating the demo world, the demo
 // world and the ten-year world through the download run (records per second,
-// seconds in all, database size), and races loaded from the ten-year store.
+// seconds in all, database size), and races loaded from the ten-year store,
+// with the meeting table's rebuild and the meeting calendar of one year.
 //
 // The ten-year world is made on first use and kept in build/bench/world10
 // (VELTRANO_BENCH_WORLD names another folder); every run imports it into a
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 
 #include "BenchWorld.h"
 #include "DemoImport.h"
@@ -17,10 +19,14 @@
 #include "World.h"
 #include "app/ZB_function.h"
 #include "platform/Db.h"
+#include "platform/GridWidget.h"
 #include "platform/MsgBox.h"
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
+#include "race/AI_KaisaiDB.h"
+#include "race/BA_readKaisai.h"
 #include "racemodel/ZA_public.h"
+#include "store/KaisaiTable.h"
 
 namespace {
 
@@ -110,13 +116,18 @@ QStringList raceToLoad(int which) {
   return key;
 }
 
+// The ten-year store in its application folder, imported unless an earlier
+// benchmark of this run did.
+void ensureTenYearStore() {
+  if (tenYearStoreReady) return;
+  const QString folder = benchFolder("world10");
+  ensureFiles(folder, synthworld::fullParams(kEnd));
+  freshApp(folder);
+  tenYearStoreReady = synthworld::importFolder(folder + QStringLiteral("/data")).outcome.ok();
+}
+
 void BM_LoadRace(benchmark::State& state) {
-  if (!tenYearStoreReady) {
-    const QString folder = benchFolder("world10");
-    ensureFiles(folder, synthworld::fullParams(kEnd));
-    freshApp(folder);
-    tenYearStoreReady = synthworld::importFolder(folder + QStringLiteral("/data")).outcome.ok();
-  }
+  ensureTenYearStore();
   msgbox::ScopedScriptedHost host;
   ZA_public::babaFileFresh = true;
   const QStringList key = raceToLoad(static_cast<int>(state.range(0)));
@@ -137,6 +148,56 @@ void BM_LoadRace(benchmark::State& state) {
   if (!host->shown.empty()) state.SkipWithError(qPrintable(host->prompts().join(u'|')));
 }
 BENCHMARK(BM_LoadRace)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// An empty meeting table beside the ten-year store, as the program ships it.
+QString emptyMeetingTable() {
+  const QString path = ZB_function::getAppPath() + QStringLiteral("Kaisai.mdb");
+  QFile::remove(path);
+  db::Connection c;
+  c.open(path, QString(), db::OpenMode::CreateNew);
+  store::createKaisaiTable(c);
+  return path;
+}
+
+qint64 meetingRows(const QString& path, const QString& year) {
+  db::Connection c;
+  c.open(path);
+  return c.scalar(QStringLiteral("SELECT COUNT(*) FROM KAISAI WHERE Year = ?"), {year}).toLongLong();
+}
+
+// The meeting table's rebuild of one year from nothing: 2023, a whole year
+// of results, and 2024, the world's last, with its coming nominations.
+void BM_MakeKaisaiDB(benchmark::State& state) {
+  ensureTenYearStore();
+  msgbox::ScopedScriptedHost host;
+  const QString year = QString::number(state.range(0));
+  const QString path = emptyMeetingTable();
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      db::Connection c;
+      c.open(path);
+      c.execute(QStringLiteral("DELETE FROM KAISAI"));
+    }
+    state.ResumeTiming();
+    AI_KaisaiDB::makeKaisaiDB(year);
+  }
+  state.counters["rows"] = static_cast<double>(meetingRows(path, year));
+  if (!host->shown.empty()) state.SkipWithError(qPrintable(host->prompts().join(u'|')));
+}
+BENCHMARK(BM_MakeKaisaiDB)->Arg(2023)->Arg(2024)->Unit(benchmark::kMillisecond);
+
+// The meeting calendar drawn for a year from the race tables.
+void BM_SetGridRace(benchmark::State& state) {
+  ensureTenYearStore();
+  msgbox::ScopedScriptedHost host;
+  BA_readKaisai calendar;
+  calendar.cmbYear->setCurrentText(QString::number(state.range(0)));
+  for (auto _ : state) calendar.setGridRace();
+  state.counters["lines"] = calendar.gridKaisai->model().Rows() - 2;
+  if (!host->shown.empty()) state.SkipWithError(qPrintable(host->prompts().join(u'|')));
+}
+BENCHMARK(BM_SetGridRace)->Arg(2023)->Arg(2024)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -54,6 +54,11 @@ class AE_drawGraph::WindowSink : public progress::Sink {
     w_.repaint();
     letMessagesRun();
   }
+  void doEvents() override { letMessagesRun(); }
+  void startTimer(int milliseconds) override {
+    Sink::startTimer(milliseconds);
+    w_.Timer1->start(milliseconds);
+  }
 
  private:
   AE_drawGraph& w_;

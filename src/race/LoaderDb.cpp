@@ -41,6 +41,8 @@ QString count(const QString& table, const QStringList& conditions) {
   return QStringLiteral("SELECT COUNT(*) FROM ") + db::quoteIdent(table) + whereClause(conditions);
 }
 
+QString newestDayFirst() { return QStringLiteral("ORDER BY Year DESC, MonthDay DESC, JyoCD DESC"); }
+
 const QStringList& raceKeyColumns() {
   static const QStringList columns = {QStringLiteral("Year"), QStringLiteral("JyoCD"), QStringLiteral("Kaiji"),
                                       QStringLiteral("Nichiji"), QStringLiteral("RaceNum")};

@@ -23,6 +23,9 @@ QString select(const QString& table, const QStringList& conditions, const QStrin
 QString selectDistinct(const QString& table, const QStringList& conditions, const QString& tail,
                        const QStringList& columns);
 QString count(const QString& table, const QStringList& conditions);
+// "ORDER BY Year DESC, MonthDay DESC, JyoCD DESC": the races of a year
+// newest day first, and of one day the higher racecourse code first.
+QString newestDayFirst();
 
 // The five columns of the race key and the loader's key texts for them.
 const QStringList& raceKeyColumns();

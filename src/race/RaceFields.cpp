@@ -24,8 +24,10 @@ std::int32_t surface(const QString& trackCD, CodeNames& names) {
   return kind.startsWith(QLatin1Char('T')) ? 1 : 0;
 }
 
+bool isCentral(const QString& jyoCD) { return vb::IsNumeric(jyoCD) && vb::CDbl(jyoCD) <= 10; }
+
 QString racecourse(const QString& jyoCD, CodeNames& names) {
-  if (vb::IsNumeric(jyoCD) && vb::CDbl(jyoCD) <= 10) return jyoCD;
+  if (isCentral(jyoCD)) return jyoCD;
   return names(QStringLiteral("2001"), jyoCD, 3);
 }
 

@@ -34,6 +34,10 @@ QDate raceDay(const QString& year, const QString& monthDay);
 // for a code that is no number.
 std::int32_t surface(const QString& trackCD, CodeNames& names);
 
+// One of the ten central racecourses: a code that is a number of 10 or less
+// ("01".."10"). Any other code, a name or blanks among them, is not.
+bool isCentral(const QString& jyoCD);
+
 // The racecourse as the model keeps it: the code itself for the ten central
 // racecourses ("01".."10"), the short name (code table 2001, name 3) for any
 // other code.

@@ -211,6 +211,7 @@ AA_main::~AA_main() {
 
 void AA_main::buildMenus() {
   menu_system = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+  menu_kaisai = menu_system->addAction(QStringLiteral("開催カレンダー(&K)"));
   menu_print_garph = menu_system->addAction(QStringLiteral("印刷"));
   menu_print_CSV = menu_system->addAction(QStringLiteral("CSV出力"));
   menu_system_end = menu_system->addAction(QStringLiteral("Kirabaneの「終了」"));
@@ -351,6 +352,7 @@ void AA_main::connectHandlers() {
   auto on = [this](QAction* a, void (AA_main::*handler)()) {
     connect(a, &QAction::triggered, this, [this, handler] { app::handleEvent([&] { (this->*handler)(); }); });
   };
+  on(menu_kaisai, &AA_main::showReadKaisai);
   on(menu_system_end, &AA_main::menu_system_end_Click);
   on(menu_VAN, &AA_main::menu_VAN_Click);
   on(menu_DB_sokuhou, &AA_main::menu_DB_sokuhou_Click);

@@ -52,6 +52,7 @@ class AA_main : public QMainWindow {
 
   // --- Menus ---------------------------------------------------------------
   QMenu* menu_system;
+  QAction* menu_kaisai;  // the meeting calendar
   QAction* menu_print_garph;
   QAction* menu_print_CSV;
   QAction* menu_system_end;
@@ -172,6 +173,8 @@ class AA_main : public QMainWindow {
   void menu_system_end_Click();
   void menu_system_option_Click();
   void menu_help_HP_Click();
+  // Shows the meeting calendar, modeless and without an owner.
+  void showReadKaisai();
   void lblHpUrl_Click();
   void cmdReadCyoku_Click();
   void commAuto_Click();

@@ -146,6 +146,10 @@ void AA_main::menu_system_option_Click() {
 
 void AA_main::menu_help_HP_Click() { ZB_function::openURL(ui::supportPageAddress(), this); }
 
+void AA_main::showReadKaisai() {
+  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-23"), [] { ui::call(ui::routines().showReadKaisai); });
+}
+
 void AA_main::lblHpUrl_Click() { ZB_function::openURL(ui::supportPageAddress(), this); }
 
 void AA_main::cmdReadCyoku_Click() {

@@ -5,6 +5,7 @@
 #include "maker/DA_Auto.h"
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
+#include "race/BA_readKaisai.h"
 #include "race/frmKaisai.h"
 #include "update/UpdateRuns.h"
 
@@ -13,6 +14,7 @@ namespace ui {
 Routines defaultRoutines() {
   Routines r;
   r.showRacePicker = [] { frmKaisai::showForm(mainWindow().widget()); };
+  r.showReadKaisai = [] { BA_readKaisai::showForm(); };
   r.readData = [] { AA_readData::readData(); };
   r.dbUpdate = [] { theApp().DBUpdate(); };
   r.dbPrompt = [](const QString& mode, const QString& key) { theApp().DBPrompt(mode, key); };

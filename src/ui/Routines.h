@@ -26,6 +26,8 @@ struct Routines {
 
   // Forms and runs of the toolbars, menus and buttons.
   std::function<void()> showRacePicker;
+  // The meeting calendar.
+  std::function<void()> showReadKaisai;
   std::function<void()> readData;
   std::function<void()> dbUpdate;
   std::function<void(const QString& mode, const QString& key)> dbPrompt;

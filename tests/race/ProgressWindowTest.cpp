@@ -40,9 +40,23 @@ TEST(ProgressWindow, ShowsWhatItsCallersReportWhileInstalled) {
     bar.refresh();
     EXPECT_TRUE(delivered);
 
+    // So does the pump of long work, without a repaint of its own.
+    delivered = false;
+    QTimer::singleShot(0, [&] { delivered = true; });
+    bar.doEvents();
+    EXPECT_TRUE(delivered);
+
     bar.hide();
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.Timer1->isActive());
+    // Work that wants the messages let through while the window stays hidden.
+    bar.startTimer(250);
+    EXPECT_TRUE(window.Timer1->isActive());
+    EXPECT_EQ(window.Timer1->interval(), 250);
+    EXPECT_EQ(bar.timerInterval(), 250);
+    bar.hide();
+    EXPECT_FALSE(window.Timer1->isActive());
+    EXPECT_FALSE(bar.timerOn());
   }
   EXPECT_EQ(&progress::sink(), &plain);
 }

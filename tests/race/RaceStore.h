@@ -83,6 +83,7 @@ struct Race {
   QString trackCD = QStringLiteral("11");  // turf, left-handed
   QString kyori = QStringLiteral("2000");
   QString ryakusyo10;
+  QString youbiCD = QStringLiteral(" ");
   QString gradeCD = QStringLiteral(" ");
   QString syubetuCD = QStringLiteral("13");   // サラ系３歳上
   QString jyokenCD5 = QStringLiteral("703");  // 未勝利
@@ -101,6 +102,7 @@ struct Race {
                        {"TrackCD", trackCD},
                        {"Kyori", kyori},
                        {"Ryakusyo10", ryakusyo10},
+                       {"YoubiCD", youbiCD},
                        {"GradeCD", gradeCD},
                        {"SyubetuCD", syubetuCD},
                        {"JyokenCD5", jyokenCD5},

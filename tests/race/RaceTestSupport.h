@@ -44,6 +44,7 @@ class SpyWindow : public AA_mainLink {
   void anaMochiTime() override { calls << QStringLiteral("anaMochiTime"); }
   void drawTaisen() override { calls << QStringLiteral("drawTaisen"); }
   void writeGridTekiseiYosou() override { calls << QStringLiteral("writeGridTekiseiYosou"); }
+  void showWindow() override { calls << QStringLiteral("showWindow"); }
   TwipsRect gridGraphRect() const override { return grid; }
   int graphStressHeight(int index) const override { return stressHeights.at(size_t(index)); }
   void placeGraphStress(int index, int left, int top, int width) override {
@@ -159,6 +160,13 @@ class Builder {
       t.bamei = QStringLiteral("ウマ　") + two(h);
       b_.toku(t);
     }
+  }
+
+  // A race at 東京 on `day` with `runners` runners (race 11, see raceOf),
+  // each with `runs` earlier runs.
+  void raceWithHistory(const QDate& day, int runners, int runs) {
+    const QStringList ketto = raceCard(raceOf(day, runners), runners);
+    for (int n = 1; n <= runners; ++n) history(ketto[n], day, runs);
   }
 
   // `count` runs of a horse, one every 14 days before `day`.

@@ -8,6 +8,7 @@
 #include "StoreFixture.h"
 #include "app/AE_iniPara.h"
 #include "store/DataDBSetup.h"
+#include "store/KaisaiTable.h"
 #include "store/clsCreateMDB.h"
 
 class DataDBSetup : public StoreTest {
@@ -301,8 +302,8 @@ TEST_F(DataDBSetup, ReinitialisationEmptiesEverythingAndResetsTheDownloadTime) {
   {
     db::Connection kaisai;
     kaisai.open(folder.file(QStringLiteral("Kaisai.mdb")), QString(), db::OpenMode::CreateNew);
-    kaisai.execute(QStringLiteral("CREATE TABLE KAISAI (Year CHAR(4), Kaisai CHAR(1))"));
-    kaisai.execute(QStringLiteral("INSERT INTO KAISAI VALUES ('2024', '1')"));
+    store::createKaisaiTable(kaisai);
+    kaisai.execute(QStringLiteral("INSERT INTO KAISAI (Year, Kaisai) VALUES ('2024', '1')"));
   }
   setLastTime(QStringLiteral("20240601120000"));
 

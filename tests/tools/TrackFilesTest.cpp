@@ -209,6 +209,11 @@ TEST(TrackFiles, KaisaiDbHasTheEmptyMeetingTableAndIsNotMadeTwice) {
     EXPECT_EQ(columns, (QStringList{"Year4", "MonthDay4", "JyoCD2", "Kaiji2", "Nichiji2", "RaceNum2", "Ryakusyo1020",
                                     "GradeCD1", "YoubiCD1", "JyokenCD53", "Kaisai1"}));
     EXPECT_EQ(count(c, QStringLiteral("SELECT COUNT(*) FROM KAISAI")), 0);
+    // The look-up index of the rebuild and the calendar, not unique: the table has no key.
+    const QList<db::IndexInfo> indexes = c.indexes(QStringLiteral("KAISAI"));
+    ASSERT_EQ(indexes.size(), 1);
+    EXPECT_EQ(indexes[0].columns, (QStringList{"Year", "MonthDay", "JyoCD", "RaceNum"}));
+    EXPECT_FALSE(indexes[0].unique);
     c.execute(QStringLiteral("INSERT INTO KAISAI (Year, Kaisai) VALUES ('2024', '0')"));
   }
   EXPECT_FALSE(createKaisaiDb(path));

@@ -35,9 +35,7 @@ class Load : public uitest::WindowTest {
     AA_main& w = window();
     ui::routines() = ui::defaultRoutines();
     racetest::Batch b;
-    racetest::Builder build(b);
-    const QStringList ketto = build.raceCard(racetest::raceOf(kToday, 4), 4);
-    for (int n = 1; n <= 4; ++n) build.history(ketto[n], kToday, 5);
+    racetest::Builder(b).raceWithHistory(kToday, 4, 5);
     return w;
   }
   void selectRace() {

@@ -14,6 +14,7 @@
 #include "analysis/TrackFileLayout.h"
 #include "maker/MakerFiles.h"
 #include "platform/Db.h"
+#include "store/KaisaiTable.h"
 
 namespace synthworld {
 namespace {
@@ -238,12 +239,7 @@ bool createKaisaiDb(const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   db::Connection conn;
   conn.open(path, QString(), db::OpenMode::CreateNew);
-  // Every column is text as wide as the column of RACE or TOKU_RACE it is
-  // copied from; the table has no key: the rebuild looks a race up first.
-  conn.execute(QStringLiteral(
-      "CREATE TABLE \"KAISAI\" (\"Year\" CHAR(4), \"MonthDay\" CHAR(4), \"JyoCD\" CHAR(2), \"Kaiji\" CHAR(2), "
-      "\"Nichiji\" CHAR(2), \"RaceNum\" CHAR(2), \"Ryakusyo10\" CHAR(20), \"GradeCD\" CHAR(1), \"YoubiCD\" CHAR(1), "
-      "\"JyokenCD5\" CHAR(3), \"Kaisai\" CHAR(1))"));
+  store::createKaisaiTable(conn);
   conn.close();
   return true;
 }
