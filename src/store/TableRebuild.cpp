@@ -104,6 +104,10 @@ class Rebuild {
     try {
       if (!schema(table_)) vberr::raise(vberr::kInvalidCall, QStringLiteral("表がありません: ") + table_);
       conn.open(work_, QString(), db::OpenMode::CreateNew);
+      // Nobody reads a work file before it is complete, and a crash leaves
+      // it behind as garbage: its writes need not reach the disk one by
+      // one. The swap syncs it whole before it takes the table file's name.
+      conn.execute(QStringLiteral("PRAGMA main.synchronous = OFF"));
       if (!maker.callByName(QStringLiteral("createTable_") + table_)) return failed(RebuildResult::StartFailed, maker);
       conn.attach(old_, QStringLiteral("src"));
       before_ = identityOf(old_);

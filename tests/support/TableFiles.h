@@ -22,6 +22,7 @@ inline QString make(const QString& entry, int rows, bool withIndexes = true, boo
   const store::TableSchema& t = *store::schema(table);
   clsCreateMDB maker;
   maker.mConnection.open(path, QString(), db::OpenMode::CreateNew);
+  maker.mConnection.execute("PRAGMA synchronous = OFF");  // a test's file need not survive a crash
   EXPECT_TRUE(maker.callByName("createTable_" + table));
   EXPECT_TRUE(!withIndexes || maker.callByName("createIndex_" + table));
   db::Connection& conn = maker.mConnection;

@@ -11,6 +11,7 @@
 #include "store/Layout.h"
 #include "store/Schema.h"
 #include "store/clsCreateMDB.h"
+#include "support/ActingHost.h"
 #include "support/TableFiles.h"
 #include "update/DownloadRun.h"
 #include "update/OptimizeFiles.h"
@@ -19,16 +20,6 @@ using namespace updatetest;
 using update::FileCompaction;
 
 namespace {
-
-// A message host that lets the test act while a box is up (a file that
-// another connection held is let go before Retry is answered).
-struct ActingHost : msgbox::ScriptedHost {
-  std::function<void()> onShow;
-  int show(const QString& prompt, int style, const QString& title) override {
-    if (onShow) onShow();
-    return ScriptedHost::show(prompt, style, title);
-  }
-};
 
 QByteArray bytesOf(const QString& path) { return tablefiles::bytes(path); }
 QStringList rowsOf(const QString& path, const QString& table) { return tablefiles::rows(path, table); }
