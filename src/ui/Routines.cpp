@@ -1,10 +1,14 @@
 #include "ui/Routines.h"
 
+#include "app/ZA_option.h"
+#include "app/ZB_function.h"
 #include "app/basMain.h"
 #include "app/clsApp.h"
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
 #include "race/frmKaisai.h"
+#include "store/DataDBSetup.h"
+#include "store/frmDBMaintenance.h"
 #include "update/UpdateRuns.h"
 
 namespace ui {
@@ -16,6 +20,10 @@ Routines defaultRoutines() {
   r.dbUpdate = [] { theApp().DBUpdate(); };
   r.dbPrompt = [](const QString& mode, const QString& key) { theApp().DBPrompt(mode, key); };
   r.jvLinkSettings = [] { update::openJVLinkSettings(); };
+  r.showOptions = [] { ZA_option::showForm(nullptr); };
+  r.reinitialiseDataDB = [] { return store::reinitialiseDataDB(); };
+  r.showMaintenance = [] { frmDBMaintenance::showForm(); };
+  r.endApp = [] { ZB_function::endApp(); };
   return r;
 }
 
