@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -78,6 +79,41 @@ bool syncPath(const QString& path, int flags) {
   return ok;
 }
 
+// While one long statement runs (an index over millions of rows), the
+// caller's window still gets its turn a few times a second.
+class TurnsDuringStatement {
+ public:
+  TurnsDuringStatement(db::Connection& conn, const std::function<void()>& turn) : conn_(conn), turn_(turn) {
+    if (!turn_) return;
+    clock_.start();
+    sqlite3_progress_handler(conn_.handle(), 20000, &TurnsDuringStatement::progress, this);
+  }
+  ~TurnsDuringStatement() {
+    if (turn_) sqlite3_progress_handler(conn_.handle(), 0, nullptr, nullptr);
+  }
+  TurnsDuringStatement(const TurnsDuringStatement&) = delete;
+  TurnsDuringStatement& operator=(const TurnsDuringStatement&) = delete;
+
+ private:
+  static int progress(void* self) {
+    auto* t = static_cast<TurnsDuringStatement*>(self);
+    if (t->clock_.elapsed() < 200) return 0;
+    t->clock_.restart();
+    // Nothing may leave through the database engine: a failing turn stops
+    // the statement instead, which then fails as interrupted.
+    try {
+      t->turn_();
+      return 0;
+    } catch (...) {
+      return 1;
+    }
+  }
+
+  db::Connection& conn_;
+  const std::function<void()>& turn_;
+  QElapsedTimer clock_;
+};
+
 class Rebuild {
  public:
   Rebuild(const QString& oldFile, const QString& table, const QString& workPath, const RebuildCalls& calls,
@@ -128,8 +164,12 @@ class Rebuild {
     if (!copied.replaced()) return copied;
 
     reached(RebuildStage::IndexStarting);
-    if (!maker.callByName(QStringLiteral("createIndex_") + table_)) return failed(RebuildResult::IndexFailed, maker);
+    {
+      TurnsDuringStatement turns(conn, calls_.betweenSlices);
+      if (!maker.callByName(QStringLiteral("createIndex_") + table_)) return failed(RebuildResult::IndexFailed, maker);
+    }
     reached(RebuildStage::IndexEnded);
+    if (calls_.betweenSlices) calls_.betweenSlices();
     try {
       conn.close();
     } catch (...) {

@@ -37,7 +37,8 @@ enum class RebuildStage {
 struct RebuildCalls {
   // Asked before every slice and once after the copy; true ends the rebuild.
   std::function<bool()> cancelled;
-  // Run after every slice, also the last.
+  // Run after every slice, also the last, and a few times a second while
+  // the indexes are made.
   std::function<void()> betweenSlices;
   // The old file is held (not writable, or open in this program): the
   // answer decides. Without one the old file is kept (Ignore).
