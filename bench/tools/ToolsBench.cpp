@@ -1,7 +1,9 @@
 // The synthetic world as benchmark data: generating the demo world, the demo
 // world and the ten-year world through the download run (records per second,
-// seconds in all, database size), and races loaded from the ten-year store,
-// with the meeting table's rebuild and the meeting calendar of one year.
+// seconds in all, database size), races loaded from the ten-year store,
+// the meeting table's rebuild and the meeting calendar of one year, and the
+// rebuilds of that store: the six-file compaction of the database menu and
+// the maintenance window's run over 46 files.
 //
 // The ten-year world is made on first use and kept in build/bench/world10
 // (VELTRANO_BENCH_WORLD names another folder); every run imports it into a
@@ -11,6 +13,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
 
 #include "BenchWorld.h"
 #include "DemoImport.h"
@@ -18,6 +27,7 @@
 #include "TrackFiles.h"
 #include "World.h"
 #include "app/ZB_function.h"
+#include "app/basMain.h"
 #include "platform/Db.h"
 #include "platform/GridWidget.h"
 #include "platform/MsgBox.h"
@@ -27,6 +37,9 @@
 #include "race/BA_readKaisai.h"
 #include "racemodel/ZA_public.h"
 #include "store/KaisaiTable.h"
+#include "store/Layout.h"
+#include "store/TableRebuild.h"
+#include "store/frmDBMaintenance.h"
 
 namespace {
 
@@ -198,6 +211,79 @@ void BM_SetGridRace(benchmark::State& state) {
   if (!host->shown.empty()) state.SkipWithError(qPrintable(host->prompts().join(u'|')));
 }
 BENCHMARK(BM_SetGridRace)->Arg(2023)->Arg(2024)->Unit(benchmark::kMillisecond);
+
+// The longest time the window had no turn: between two slices of a copy,
+// across an index step and a swap, from one entry to the next.
+struct Turns {
+  QElapsedTimer clock;
+  qint64 last = 0;
+  qint64 longest = 0;
+  void turn() {
+    const qint64 now = clock.elapsed();
+    longest = std::max(longest, now - last);
+    last = now;
+  }
+};
+
+// The compaction of the database menu: six table files rebuilt in place.
+void BM_CompactSixFiles(benchmark::State& state) {
+  ensureTenYearStore();
+  if (!tenYearStoreReady) {
+    state.SkipWithError("no ten-year store");
+    return;
+  }
+  const QStringList tables = {"RACE", "TOKU", "TOKU_RACE", "UMA", "UMA_RACE_A", "UMA_RACE_B"};
+  qint64 bytes = 0;
+  Turns turns;
+  for (auto _ : state) {
+    bytes = 0;
+    turns.clock.start();
+    for (const QString& t : tables) {
+      bytes += QFileInfo(store::tableFilePath(t)).size();
+      store::RebuildCalls calls;
+      calls.betweenSlices = [&] { turns.turn(); };
+      const store::RebuildResult r = store::rebuildTableFile(
+          store::tableFilePath(t), t, store::dataDBFolder() + t + QStringLiteral("_bak.mdb"), calls);
+      turns.turn();
+      if (!r.replaced()) state.SkipWithError(qPrintable(t + QStringLiteral(": not rebuilt")));
+    }
+  }
+  state.counters["MB"] = bytes / 1e6;
+  state.counters["MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
+  state.counters["longestTurnMs"] = static_cast<double>(turns.longest);
+}
+BENCHMARK(BM_CompactSixFiles)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The maintenance window's whole run over the ten-year store, ticked as fast
+// as it goes; the window gets its turn (timer ticks, repaints) between slices.
+void BM_MaintenanceRebuild(benchmark::State& state) {
+  ensureTenYearStore();
+  if (!tenYearStoreReady) {
+    state.SkipWithError("no ten-year store");
+    return;
+  }
+  msgbox::ScopedScriptedHost host;
+  basMain::initSubDBNames();
+  qint64 bytes = 0;
+  for (int k = 0; k <= 45; ++k) bytes += QFileInfo(store::dataDBFolder() + basMain::subDBFileNames[size_t(k)]).size();
+  Turns turns;
+  frmDBMaintenance::setSliceObserver([&](int) { turns.turn(); });
+  for (auto _ : state) {
+    frmDBMaintenance window;
+    turns.clock.start();
+    while (window.index() <= 45) {
+      window.tmrMaintenance_Timer();
+      turns.turn();
+    }
+    window.tmrMaintenance_Timer();
+  }
+  frmDBMaintenance::setSliceObserver(nullptr);
+  if (!host->shown.empty()) state.SkipWithError(qPrintable(host->prompts().join(u'|')));
+  state.counters["MB"] = bytes / 1e6;
+  state.counters["MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
+  state.counters["longestTurnMs"] = static_cast<double>(turns.longest);
+}
+BENCHMARK(BM_MaintenanceRebuild)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

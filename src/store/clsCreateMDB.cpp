@@ -9,6 +9,7 @@
 #include "app/clsApp.h"
 #include "store/Layout.h"
 #include "store/Schema.h"
+#include "store/TableRebuild.h"
 
 namespace store {
 
@@ -44,14 +45,6 @@ void appendLinks(db::Connection& links) {
   reached(store::CreationStep::LinksWritten);
   links.commitTrans();
   reached(store::CreationStep::LinksCommitted);
-}
-
-// A database file and its journal, when they are there. A journal left
-// beside a file that goes would otherwise be played back into the next file
-// of that name.
-void removeWithJournal(const QString& path) {
-  QFile::remove(store::journalPath(path));
-  QFile::remove(path);
 }
 
 }  // namespace
@@ -116,7 +109,7 @@ bool clsCreateMDB::createTable(const QString& table) {
     mConnection.execute(store::createTableStatement(*store::schema(table)));
     return true;
   } catch (...) {
-    theApp().errLog();
+    noteFailure();
     return false;
   }
 }
@@ -127,11 +120,23 @@ bool clsCreateMDB::createIndex(const QString& table) {
     try {
       mConnection.execute(statement);
     } catch (...) {
-      theApp().errLog();
+      noteFailure();
       return false;
     }
   }
   return true;
+}
+
+void clsCreateMDB::noteFailure() {
+  theApp().errLog();
+  try {
+    throw;
+  } catch (const db::DbError& e) {
+    lastError_ = e;
+  } catch (...) {
+    const VbError e = vberr::current();
+    lastError_ = db::DbError(e.number(), e.description());
+  }
 }
 
 // --- Files and links ---------------------------------------------------------------
@@ -156,19 +161,19 @@ bool clsCreateMDB::buildTableFile(const QString& entry) {
     throw db::DbError(db::kErrProvider, QStringLiteral("Database already exists. [%1]").arg(target));
   }
   const QString work = store::workPath(target);
-  removeWithJournal(work);
+  store::removeDatabaseFiles(work);
   bool ok = false;
   try {
     ok = fillWorkFile(work, entry);
   } catch (...) {
-    removeWithJournal(work);
+    store::removeDatabaseFiles(work);
     throw;
   }
   reached(store::CreationStep::FileCommitted, entry);
   // No file of this name is there, so a journal of that name is an orphan.
   QFile::remove(store::journalPath(target));
   if (!QFile::rename(work, target)) {
-    removeWithJournal(work);
+    store::removeDatabaseFiles(work);
     vberr::raise(kErrPathFileAccess, target + QStringLiteral(" を作成できません。"));
   }
   reached(store::CreationStep::FileInPlace, entry);
@@ -210,7 +215,7 @@ bool clsCreateMDB::reLinkDB() {
   const QString target = store::linkDatabasePath();
   const QString fresh = store::workPath(target);
   try {
-    removeWithJournal(fresh);
+    store::removeDatabaseFiles(fresh);
     {
       db::Connection links;
       links.open(fresh, QString(), db::OpenMode::CreateNew);
@@ -225,7 +230,7 @@ bool clsCreateMDB::reLinkDB() {
     return true;
   } catch (...) {
     theApp().errLog();
-    removeWithJournal(fresh);
+    store::removeDatabaseFiles(fresh);
     return false;
   }
 }

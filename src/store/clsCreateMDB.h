@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/Db.h"
 
@@ -60,6 +61,9 @@ class clsCreateMDB {
   // "createTable_RACE", "createIndex_HANRO" ... (any letter case). An unknown
   // name is logged and gives false.
   bool callByName(const QString& procedure);
+  // The error of the last createTable_ or createIndex_ procedure that
+  // failed, for a caller that reports it in its own words.
+  const std::optional<db::DbError>& lastError() const { return lastError_; }
 
   bool createTable_TOKU_RACE();
   bool createTable_TOKU();
@@ -131,4 +135,8 @@ class clsCreateMDB {
   bool fillWorkFile(const QString& work, const QString& entry);
   bool createTable(const QString& table);
   bool createIndex(const QString& table);
+  // Logs the error being handled and keeps it as lastError().
+  void noteFailure();
+
+  std::optional<db::DbError> lastError_;
 };

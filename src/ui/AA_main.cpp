@@ -229,8 +229,7 @@ void AA_main::buildMenus() {
   menu_system_version = menu_help->addAction(QStringLiteral("バージョン情報"));
   menu_help_HP = menu_help->addAction(QStringLiteral("サポートホームページを開く"));
   // Commands whose forms this edition does not have yet are shown greyed.
-  for (QAction* a : {menu_print_garph, menu_print_CSV, menu_DB_saiteki, menu_db_ini, menu_babaKousin, menu_help_hepl,
-                     menu_help_graph, menu_system_version})
+  for (QAction* a : {menu_print_garph, menu_print_CSV, menu_babaKousin, menu_help_graph, menu_system_version})
     a->setEnabled(false);
 }
 
@@ -359,6 +358,9 @@ void AA_main::connectHandlers() {
   on(menu_DB_JVLink, &AA_main::menu_DB_JVLink_Click);
   on(menu_system_option, &AA_main::menu_system_option_Click);
   on(menu_help_HP, &AA_main::menu_help_HP_Click);
+  on(menu_db_ini, &AA_main::menu_db_ini_Click);
+  on(menu_DB_saiteki, &AA_main::menu_DB_saiteki_Click);
+  on(menu_help_hepl, &AA_main::menu_help_hepl_Click);
   connect(tbMenuFile, &QToolBar::actionTriggered, this,
           [this](QAction* a) { app::handleEvent([&] { tbMenuFile_ButtonClick(a->data().toString()); }); });
   connect(tbMenuMove, &QToolBar::actionTriggered, this,

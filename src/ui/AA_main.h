@@ -172,6 +172,14 @@ class AA_main : public QMainWindow {
   void menu_DB_JVLink_Click();
   void menu_system_end_Click();
   void menu_system_option_Click();
+  void menu_db_ini_Click();
+  void menu_DB_saiteki_Click();
+  void menu_help_hepl_Click();
+  // The first page of the help that ships with the program.
+  static QString helpTopicPath();
+  // Rows a slice of the compaction copies (0: the rebuild's own number);
+  // tests take smaller ones.
+  int compactionSliceRows = 0;
   void menu_help_HP_Click();
   // Shows the meeting calendar, modeless and without an owner.
   void showReadKaisai();

@@ -3,7 +3,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "app/ZA_option.h"
 #include "app/ZB_function.h"
 #include "platform/ErrorTrap.h"
 #include "platform/GridWidget.h"
@@ -42,7 +41,7 @@ void AA_main::tbMenuFile_ButtonClick(const QString& key) {
     if (key == QStringLiteral("DataLab")) ui::call(r.dbUpdate);
     if (key == QStringLiteral("File")) ui::call(r.showBabaFile);
     if (key == QStringLiteral("Print")) ui::call(r.showPrintForm);
-    if (key == QStringLiteral("End")) ZB_function::endApp();
+    if (key == QStringLiteral("End")) ui::call(r.endApp);
   });
 }
 
@@ -137,11 +136,11 @@ void AA_main::menu_DB_JVLink_Click() {
 }
 
 void AA_main::menu_system_end_Click() {
-  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-17"), [] { ZB_function::endApp(); });
+  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-17"), [] { ui::call(ui::routines().endApp); });
 }
 
 void AA_main::menu_system_option_Click() {
-  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-18"), [] { ZA_option::showForm(nullptr); });
+  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-18"), [] { ui::call(ui::routines().showOptions); });
 }
 
 void AA_main::menu_help_HP_Click() { ZB_function::openURL(ui::supportPageAddress(), this); }

@@ -1,5 +1,7 @@
 #include "ui/Routines.h"
 
+#include "app/ZA_option.h"
+#include "app/ZB_function.h"
 #include "app/basMain.h"
 #include "app/clsApp.h"
 #include "maker/DA_Auto.h"
@@ -7,6 +9,8 @@
 #include "race/AA_readData.h"
 #include "race/BA_readKaisai.h"
 #include "race/frmKaisai.h"
+#include "store/DataDBSetup.h"
+#include "store/frmDBMaintenance.h"
 #include "update/UpdateRuns.h"
 
 namespace ui {
@@ -20,6 +24,10 @@ Routines defaultRoutines() {
   r.dbPrompt = [](const QString& mode, const QString& key) { theApp().DBPrompt(mode, key); };
   r.jvLinkSettings = [] { update::openJVLinkSettings(); };
   r.showMakerTools = [] { DA_Auto::showForm(mainWindow().widget()); };
+  r.showOptions = [] { ZA_option::showForm(nullptr); };
+  r.reinitialiseDataDB = [] { return store::reinitialiseDataDB(); };
+  r.showMaintenance = [] { frmDBMaintenance::showForm(); };
+  r.endApp = [] { ZB_function::endApp(); };
   return r;
 }
 

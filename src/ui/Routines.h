@@ -36,6 +36,14 @@ struct Routines {
   std::function<void()> showPrintForm;
   std::function<void()> showParaSet;
   std::function<void()> showMakerTools;
+  std::function<void()> showOptions;
+  // The store made anew after the user's confirmations; false when it
+  // could not be (it has said so itself).
+  std::function<bool()> reinitialiseDataDB;
+  // The maintenance run that follows the compaction.
+  std::function<void()> showMaintenance;
+  // Closes every window: the program ends.
+  std::function<void()> endApp;
 };
 
 // The routines in use: at first those of defaultRoutines().

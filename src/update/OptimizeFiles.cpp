@@ -1,28 +1,17 @@
 #include "update/OptimizeFiles.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cstdio>
-#include <limits>
 
 #include "platform/Db.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "store/Layout.h"
 #include "store/Schema.h"
-#include "store/clsCreateMDB.h"
 
 namespace update {
 
 namespace {
-
-QString joinedColumns(const QString& table) {
-  QStringList names;
-  for (const QString& c : store::schema(table)->columnNames()) names << db::quoteIdent(c);
-  return names.join(u',');
-}
 
 // The table a file holds: the last of its tables, as the store keeps one per file.
 QString tableOf(const QString& path) {
@@ -51,16 +40,6 @@ QStringList FileCompaction::filesOf(const QString& kind) {
     return files;
   }
   return {};
-}
-
-bool FileCompaction::heldOpen(const QString& path) {
-  const QString target = QFileInfo(path).canonicalFilePath();
-  if (target.isEmpty()) return false;
-  const QFileInfoList fds = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files);
-  for (const QFileInfo& fd : fds) {
-    if (fd.symLinkTarget() == target) return true;
-  }
-  return false;
 }
 
 void FileCompaction::optimizeIfLarge(const QString& kind) {
@@ -92,110 +71,64 @@ void FileCompaction::rebuild(const QString& file) {
   const QString work = store::compactionWorkPath(vb::Str(host_.timer()), file);
   host_.status(QStringLiteral("最適化中:") + source);
   host_.log(QStringLiteral("最適化：") + source);
-  QString table;
-  bool copied = false;
+  store::removeDatabaseFiles(work);
+  store::RebuildResult result;
+  bool completion = false;  // the end of the copy was logged
+  auto logCompletion = [&] {
+    host_.log(QStringLiteral("最適化：mAsyncCN_ExecuteComplete ") + source);
+    completion = true;
+  };
   try {
-    table = tableOf(source);
-    copied = copyTable(source, work, table);
+    const QString table = tableOf(source);
+    store::RebuildCalls calls;
+    calls.cancelled = host_.cancelled;
+    calls.betweenSlices = host_.yield;
+    calls.whenHeld = [this] { return askWhenHeld(); };
+    calls.reached = [&](store::RebuildStage stage) {
+      if (stage == store::RebuildStage::CopyEnded) logCompletion();
+      if (stage == store::RebuildStage::IndexStarting) {
+        host_.log(QStringLiteral("最適化：インデックス作成開始"));
+        host_.status(QStringLiteral("インデックス作成中:") + work);
+      }
+    };
+    result = store::rebuildTableFile(source, table, work, calls, sliceRows_);
   } catch (...) {
-    logCurrentError(host_.log);
+    const VbError e = vberr::current();
+    result = {store::RebuildResult::StartFailed, db::DbError(e.number(), e.description())};
   }
-  host_.log(QStringLiteral("最適化：mAsyncCN_ExecuteComplete ") + source);
-  if (!copied) {
+  if (!completion) logCompletion();
+  using End = store::RebuildResult::End;
+  if (result.end == End::StartFailed || result.end == End::CopyFailed || result.end == End::Cancelled) {
+    if (result.error) logError(host_.log, *result.error);
     // A copy the user cancelled ends its job without a message.
-    if (!host_.cancelled()) msgbox::MsgBox(QStringLiteral("最適化失敗"));
-    removeWorkFile(work);
-    return;
-  }
-  host_.log(QStringLiteral("最適化：インデックス作成開始"));
-  host_.status(QStringLiteral("インデックス作成中:") + work);
-  const bool indexed = createIndexes(work, table);
-  host_.log(QStringLiteral("最適化：インデックス作成終了"));
-  if (!indexed) {
-    // A file without its PrimaryKey must not take the source's place.
-    msgbox::MsgBox(QStringLiteral("最適化失敗"));
-    removeWorkFile(work);
-    return;
-  }
-  replace(source, work);
-}
-
-bool FileCompaction::copyTable(const QString& source, const QString& work, const QString& table) {
-  clsCreateMDB maker;
-  maker.mConnection.open(work, QString(), db::OpenMode::CreateNew);
-  db::CloseOnExit closing(maker.mConnection);
-  if (!maker.callByName(QStringLiteral("createTable_") + table))
-    vberr::raise(vberr::kInvalidCall, QStringLiteral("表を作れません: ") + table);
-  db::Connection& conn = maker.mConnection;
-  conn.attach(source, QStringLiteral("src"));
-  const QString columns = joinedColumns(table);
-  const QString from = QStringLiteral(" FROM src.") + db::quoteIdent(table);
-  const QString insert = QStringLiteral("INSERT INTO main.") + db::quoteIdent(table) + QStringLiteral(" (") + columns +
-                         QStringLiteral(") SELECT ") + columns + from;
-  const QString sliceEnd =
-      QStringLiteral("SELECT rowid") + from + QStringLiteral(" WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?");
-  // Slices by rowid, so that each statement copies a bounded number of rows
-  // and the window gets its turn between two of them.
-  qint64 last = std::numeric_limits<qint64>::min();
-  for (;;) {
-    if (host_.cancelled()) {
+    if (result.end == End::Cancelled)
       host_.log(QStringLiteral("最適化：キャンセル ") + source);
-      return false;
-    }
-    const db::Value end = conn.scalar(sliceEnd, {last, sliceRows_ - 1});
-    if (end.isNull()) {
-      conn.execute(insert + QStringLiteral(" WHERE rowid > ?"), {last});
-      break;
-    }
-    conn.execute(insert + QStringLiteral(" WHERE rowid > ? AND rowid <= ?"), {last, end});
-    last = end.toLongLong();
-    host_.yield();
+    else
+      msgbox::MsgBox(QStringLiteral("最適化失敗"));
+    return;
   }
-  conn.detach(QStringLiteral("src"));
-  return true;
+  // The index step has logged its own failure; such a copy never takes the
+  // source's place.
+  host_.log(QStringLiteral("最適化：インデックス作成終了"));
+  if (result.end == End::SwapFailed && result.error) logError(host_.log, *result.error);
+  if (result.replaced()) host_.log(QStringLiteral("最適化：リネーム成功"));
 }
 
-bool FileCompaction::createIndexes(const QString& work, const QString& table) {
-  try {
-    clsCreateMDB maker;
-    maker.mConnection.open(work);
-    db::CloseOnExit closing(maker.mConnection);
-    return maker.callByName(QStringLiteral("createIndex_") + table);
-  } catch (...) {
-    logCurrentError(host_.log);
-    return false;
+store::HeldAnswer FileCompaction::askWhenHeld() {
+  const int answer = msgbox::MsgBox(QStringLiteral("ファイルを削除できません。"),
+                                    msgbox::vbExclamation | msgbox::vbAbortRetryIgnore | msgbox::vbDefaultButton2,
+                                    QStringLiteral("Garnoll：最適化中のエラー"));
+  if (answer == msgbox::vbAbort) {
+    host_.log(QStringLiteral("最適化：リネーム失敗　中止"));
+    host_.abortRun();
+    return store::HeldAnswer::Abort;
   }
-}
-
-void FileCompaction::replace(const QString& source, const QString& work) {
-  for (;;) {
-    // One rename puts the new file in place; the source is never gone before.
-    const bool free = QFileInfo(source).isWritable() && !heldOpen(source);
-    if (free && std::rename(QFile::encodeName(work).constData(), QFile::encodeName(source).constData()) == 0) {
-      host_.log(QStringLiteral("最適化：リネーム成功"));
-      return;
-    }
-    const int answer = msgbox::MsgBox(QStringLiteral("ファイルを削除できません。"),
-                                      msgbox::vbExclamation | msgbox::vbAbortRetryIgnore | msgbox::vbDefaultButton2,
-                                      QStringLiteral("Garnoll：最適化中のエラー"));
-    if (answer == msgbox::vbAbort) {
-      host_.log(QStringLiteral("最適化：リネーム失敗　中止"));
-      removeWorkFile(work);
-      host_.abortRun();
-      return;
-    }
-    if (answer == msgbox::vbIgnore) {
-      host_.log(QStringLiteral("最適化：リネーム失敗　無視"));
-      removeWorkFile(work);
-      return;
-    }
-    host_.log(QStringLiteral("最適化：リネーム失敗　リトライ"));
+  if (answer == msgbox::vbIgnore) {
+    host_.log(QStringLiteral("最適化：リネーム失敗　無視"));
+    return store::HeldAnswer::Ignore;
   }
-}
-
-void FileCompaction::removeWorkFile(const QString& work) {
-  QFile::remove(work);
-  QFile::remove(store::journalPath(work));
+  host_.log(QStringLiteral("最適化：リネーム失敗　リトライ"));
+  return store::HeldAnswer::Retry;
 }
 
 }  // namespace update

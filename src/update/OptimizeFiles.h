@@ -1,14 +1,15 @@
 #pragma once
 // Compaction of grown database files between two downloaded files. When one
 // file of a record kind has grown past the threshold, every file of the kind
-// is rebuilt in list order: its table made anew in a work file in dataDB, the
-// rows copied a slice at a time (the window answers between slices), the
-// indexes made, and the work file renamed over the source in one step. The
-// source stays in use until that rename; a failed job removes its work file.
+// is rebuilt in list order by the store's rebuild (store/TableRebuild.h),
+// into a work file in dataDB, the window answering between slices. The source
+// stays in use until the work file replaces it; a failed job removes its work
+// file.
 
 #include <QStringList>
 #include <functional>
 
+#include "store/TableRebuild.h"
 #include "update/RunSupport.h"
 
 namespace update {
@@ -35,15 +36,10 @@ class FileCompaction {
   // The files of a kind in dataDB, in rebuild order; empty for a kind with
   // none (only HC, O5, RA, SE and UM have any).
   static QStringList filesOf(const QString& kind);
-  // True while any connection of this process holds the file open.
-  static bool heldOpen(const QString& path);
 
  private:
   void rebuild(const QString& file);
-  bool copyTable(const QString& source, const QString& work, const QString& table);
-  bool createIndexes(const QString& work, const QString& table);
-  void replace(const QString& source, const QString& work);
-  static void removeWorkFile(const QString& work);
+  store::HeldAnswer askWhenHeld();
 
   Host host_;
   std::int64_t threshold_;

@@ -69,8 +69,9 @@ LogSink traceLog() {
   return [](const QString& line) { theApp().Log(line); };
 }
 
-void logCurrentError(const LogSink& log) {
-  const VbError error = vberr::current();
+void logCurrentError(const LogSink& log) { logError(log, vberr::current()); }
+
+void logError(const LogSink& log, const VbError& error) {
   log(QStringLiteral("ERROR No:") + QString::number(error.number()) + QStringLiteral(" Description: ") +
       error.description());
 }

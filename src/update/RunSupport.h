@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/VbError.h"
+
 class clsIImport;
 
 namespace update {
@@ -52,6 +54,8 @@ using LogSink = std::function<void(const QString&)>;
 LogSink traceLog();
 // Logs the "ERROR No:" line of the error being handled (call it in a catch).
 void logCurrentError(const LogSink& log);
+// The same line for an error that was kept.
+void logError(const LogSink& log, const VbError& error);
 
 // How a run ended.
 struct Outcome {

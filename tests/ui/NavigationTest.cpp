@@ -217,6 +217,7 @@ TEST_F(Navigation, FailuresOfTheHandlersAreReportedByTheirMessages) {
 }
 
 TEST_F(Navigation, EndClosesTheProgramsWindows) {
+  ui::routines() = ui::defaultRoutines();
   AA_main& w = window();
   ASSERT_TRUE(w.isVisible());
   w.tbMenuFile_ButtonClick(QStringLiteral("End"));

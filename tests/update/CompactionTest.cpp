@@ -11,6 +11,8 @@
 #include "store/Layout.h"
 #include "store/Schema.h"
 #include "store/clsCreateMDB.h"
+#include "support/ActingHost.h"
+#include "support/TableFiles.h"
 #include "update/DownloadRun.h"
 #include "update/OptimizeFiles.h"
 
@@ -19,37 +21,8 @@ using update::FileCompaction;
 
 namespace {
 
-// A message host that lets the test act while a box is up (a file that
-// another connection held is let go before Retry is answered).
-struct ActingHost : msgbox::ScriptedHost {
-  std::function<void()> onShow;
-  int show(const QString& prompt, int style, const QString& title) override {
-    if (onShow) onShow();
-    return ScriptedHost::show(prompt, style, title);
-  }
-};
-
-QByteArray bytesOf(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Every row of the file's table in PrimaryKey order, one text per row.
-QStringList rowsOf(const QString& path, const QString& table) {
-  db::Connection conn;
-  conn.open(path);
-  QStringList keys;
-  for (const QString& k : store::schema(table)->keyColumnNames()) keys << db::quoteIdent(k);
-  const db::Recordset rs = conn.query("SELECT * FROM " + db::quoteIdent(table) + " ORDER BY " + keys.join(','));
-  QStringList rows;
-  for (const QVariantList& row : rs.rows()) {
-    QStringList cells;
-    for (const QVariant& v : row) cells << v.toString();
-    rows << cells.join('|');
-  }
-  conn.close();
-  return rows;
-}
+QByteArray bytesOf(const QString& path) { return tablefiles::bytes(path); }
+QStringList rowsOf(const QString& path, const QString& table) { return tablefiles::rows(path, table); }
 
 }  // namespace
 
@@ -85,37 +58,8 @@ class CompactionTest : public UpdateTest {
     return h;
   }
 
-  // A table file of the entry holding `rows` rows with every column filled.
   QString makeFile(const QString& entry, int rows, bool withIndexes = true, bool duplicateKeys = false) {
-    const QString path = store::tableFilePath(entry);
-    const QString table = store::tableOfEntry(entry);
-    const store::TableSchema& t = *store::schema(table);
-    clsCreateMDB maker;
-    maker.mConnection.open(path, QString(), db::OpenMode::CreateNew);
-    EXPECT_TRUE(maker.callByName("createTable_" + table));
-    EXPECT_TRUE(!withIndexes || maker.callByName("createIndex_" + table));
-    db::Connection& conn = maker.mConnection;
-    QStringList names, marks;
-    for (const store::Column& c : t.columns) {
-      names << db::quoteIdent(c.name);
-      marks << "?";
-    }
-    db::Statement insert(
-        conn, "INSERT INTO " + db::quoteIdent(table) + " (" + names.join(',') + ") VALUES (" + marks.join(',') + ")");
-    conn.beginTrans();
-    for (int r = 0; r < rows; ++r) {
-      QVariantList values;
-      for (size_t c = 0; c < t.columns.size(); ++c) {
-        const int key = duplicateKeys ? r / 2 : r;
-        QString v = QStringLiteral("%1%2").arg(key, 4, 10, QLatin1Char('0')).arg(c);
-        if (t.columns[c].width > 0) v = v.right(t.columns[c].width);
-        values << v;
-      }
-      insert.execute(values);
-    }
-    conn.commitTrans();
-    conn.close();
-    return path;
+    return tablefiles::make(entry, rows, withIndexes, duplicateKeys);
   }
   static std::int64_t sizeOf(const QString& path) { return QFileInfo(path).size(); }
   QStringList workFiles() const {
@@ -243,9 +187,9 @@ TEST_F(CompactionTest, AbortEndsTheRunAndTheRemainingFilesAreStillVisited) {
 
 TEST_F(CompactionTest, AJobThatFailsKeepsItsSourceAndLeavesNoWorkFile) {
   // An index that cannot be made (the old file holds a key twice) must not
-  // put a file without its PrimaryKey in place of the source.
+  // put a file without its PrimaryKey in place of the source; it is only
+  // logged. A file that is no database cannot be copied: that one says so.
   const QString race = makeFile("RACE", 6, false, true);
-  // A file that is no database cannot be copied.
   const QString uma = store::tableFilePath("UMA");
   {
     QFile f(uma);
@@ -253,20 +197,25 @@ TEST_F(CompactionTest, AJobThatFailsKeepsItsSourceAndLeavesNoWorkFile) {
     f.write(QByteArray(5000, 'x'));
   }
   const QByteArray raceBefore = bytesOf(race), umaBefore = bytesOf(uma);
-  for (const char* kind : {"RA", "UM"}) {
-    SCOPED_TRACE(kind);
+  const struct {
+    const char* kind;
+    QStringList boxes;
+  } jobs[] = {{"RA", {}}, {"UM", {"最適化失敗"}}};
+  for (const auto& job : jobs) {
+    SCOPED_TRACE(job.kind);
     acting.shown.clear();
-    FileCompaction(compactionHost(), 0).optimizeIfLarge(QString::fromLatin1(kind));
-    ASSERT_EQ(acting.shown.size(), 1u);
-    EXPECT_EQ(acting.shown[0].prompt, "最適化失敗");
-    EXPECT_EQ(acting.shown[0].title, msgbox::defaultTitle());
+    logLines.clear();
+    FileCompaction(compactionHost(), 0).optimizeIfLarge(QString::fromLatin1(job.kind));
+    EXPECT_EQ(acting.prompts(), job.boxes);
+    for (const auto& shown : acting.shown) EXPECT_EQ(shown.title, msgbox::defaultTitle());
     EXPECT_TRUE(workFiles().isEmpty());
+    EXPECT_EQ(logIndex("最適化：リネーム成功"), -1);
   }
   EXPECT_EQ(bytesOf(race), raceBefore);
   EXPECT_EQ(bytesOf(uma), umaBefore);
   // The copy's error in the run's log, the index's in the trace log.
   EXPECT_EQ(logLines.filter(QRegularExpression("^ERROR No:")).size(), 1);
-  EXPECT_TRUE(QString::fromUtf8(folder.read("trace.log")).contains("ERROR No:"));
+  EXPECT_TRUE(QString::fromUtf8(folder.read("trace.log")).contains("UNIQUE constraint failed"));
 }
 
 TEST_F(CompactionTest, ACancelledCopyEndsItsJobAndEveryJobAfterIt) {

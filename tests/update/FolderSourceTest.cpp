@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "UpdateFixture.h"
+#include "store/TableRebuild.h"
 #include "update/FolderJVLink.h"
-#include "update/OptimizeFiles.h"
 #include "update/UpdateRuns.h"
 
 using namespace updatetest;
@@ -79,11 +79,11 @@ TEST_F(FolderSourceTest, ServesRealTimeFilesOfASpecAndKeyInNameOrder) {
   QByteArray buffer;
   QString name;
   ASSERT_GT(link.readBytes(buffer, update::JVLink::kReadBufferSize, name), 0);
-  EXPECT_TRUE(update::FileCompaction::heldOpen(data.path() + "/0B12_20240105.jvd"));
+  EXPECT_TRUE(store::fileHeld(data.path() + "/0B12_20240105.jvd"));
   EXPECT_EQ(readAll(link, true), QStringList({"-1", hex(rec("SE", "b")) + "@0B12_20240105_2.jvd", "-1", "0"}));
   // A file is let go when it has been read, or when the read is closed.
-  EXPECT_FALSE(update::FileCompaction::heldOpen(data.path() + "/0B12_20240105.jvd"));
-  EXPECT_FALSE(update::FileCompaction::heldOpen(data.path() + "/0B12_20240105_2.jvd"));
+  EXPECT_FALSE(store::fileHeld(data.path() + "/0B12_20240105.jvd"));
+  EXPECT_FALSE(store::fileHeld(data.path() + "/0B12_20240105_2.jvd"));
 }
 
 TEST_F(FolderSourceTest, BadContentIsServedAsItStandsWithOneTraceLine) {

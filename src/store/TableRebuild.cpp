@@ -1,0 +1,264 @@
+#include "store/TableRebuild.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <limits>
+
+#include "platform/VbError.h"
+#include "store/Layout.h"
+#include "store/Schema.h"
+#include "store/clsCreateMDB.h"
+
+namespace store {
+
+namespace {
+
+constexpr int kErrPathFileAccess = 75;
+
+// Which file stands under a name, and how often it was written: SQLite counts
+// every commit in the header of a file in rollback-journal mode (bytes 24 to
+// 27), so the same file with the same count holds the same rows.
+struct FileIdentity {
+  bool known = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  QByteArray changeCounter;
+
+  bool operator==(const FileIdentity& o) const {
+    return known && o.known && device == o.device && inode == o.inode && changeCounter == o.changeCounter;
+  }
+};
+
+FileIdentity identityOf(const QString& path) {
+  FileIdentity id;
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return id;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || !file.seek(24)) return id;
+  id.changeCounter = file.read(4);
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.known = id.changeCounter.size() == 4;
+  return id;
+}
+
+db::DbError asDbError() {
+  try {
+    throw;
+  } catch (const db::DbError& e) {
+    return e;
+  } catch (...) {
+    const VbError e = vberr::current();
+    return db::DbError(e.number(), e.description());
+  }
+}
+
+db::DbError fileError(const QString& text) { return db::DbError(kErrPathFileAccess, text); }
+
+QString joinedColumns(const QString& table) {
+  QStringList names;
+  for (const QString& c : schema(table)->columnNames()) names << db::quoteIdent(c);
+  return names.join(u',');
+}
+
+// Makes the data of a finished file durable before it takes a name that
+// readers trust; the rename itself is made durable by the folder's sync.
+bool syncPath(const QString& path, int flags) {
+  const int fd = ::open(QFile::encodeName(path).constData(), flags);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// While one long statement runs (an index over millions of rows), the
+// caller's window still gets its turn a few times a second.
+class TurnsDuringStatement {
+ public:
+  TurnsDuringStatement(db::Connection& conn, const std::function<void()>& turn) : conn_(conn), turn_(turn) {
+    if (!turn_) return;
+    clock_.start();
+    sqlite3_progress_handler(conn_.handle(), 20000, &TurnsDuringStatement::progress, this);
+  }
+  ~TurnsDuringStatement() {
+    if (turn_) sqlite3_progress_handler(conn_.handle(), 0, nullptr, nullptr);
+  }
+  TurnsDuringStatement(const TurnsDuringStatement&) = delete;
+  TurnsDuringStatement& operator=(const TurnsDuringStatement&) = delete;
+
+ private:
+  static int progress(void* self) {
+    auto* t = static_cast<TurnsDuringStatement*>(self);
+    if (t->clock_.elapsed() < 200) return 0;
+    t->clock_.restart();
+    // Nothing may leave through the database engine: a failing turn stops
+    // the statement instead, which then fails as interrupted.
+    try {
+      t->turn_();
+      return 0;
+    } catch (...) {
+      return 1;
+    }
+  }
+
+  db::Connection& conn_;
+  const std::function<void()>& turn_;
+  QElapsedTimer clock_;
+};
+
+class Rebuild {
+ public:
+  Rebuild(const QString& oldFile, const QString& table, const QString& workPath, const RebuildCalls& calls,
+          int sliceRows)
+      : old_(oldFile), table_(table), work_(workPath), calls_(calls), sliceRows_(sliceRows < 1 ? 1 : sliceRows) {}
+
+  RebuildResult run() {
+    RebuildResult result = copyAndIndex();
+    if (result.replaced()) result = swap();
+    if (!result.replaced()) removeDatabaseFiles(work_);
+    return result;
+  }
+
+ private:
+  void reached(RebuildStage stage) const {
+    if (calls_.reached) calls_.reached(stage);
+  }
+  bool cancelled() const { return calls_.cancelled && calls_.cancelled(); }
+
+  RebuildResult copyAndIndex() {
+    clsCreateMDB maker;
+    db::Connection& conn = maker.mConnection;
+    db::CloseOnExit closing(conn);
+    try {
+      if (!schema(table_)) vberr::raise(vberr::kInvalidCall, QStringLiteral("表がありません: ") + table_);
+      conn.open(work_, QString(), db::OpenMode::CreateNew);
+      // Nobody reads a work file before it is complete, and a crash leaves
+      // it behind as garbage: its writes need not reach the disk one by
+      // one. The swap syncs it whole before it takes the table file's name.
+      conn.execute(QStringLiteral("PRAGMA main.synchronous = OFF"));
+      if (!maker.callByName(QStringLiteral("createTable_") + table_)) return failed(RebuildResult::StartFailed, maker);
+      conn.attach(old_, QStringLiteral("src"));
+      before_ = identityOf(old_);
+    } catch (...) {
+      return {RebuildResult::StartFailed, asDbError()};
+    }
+    reached(RebuildStage::CopyStarted);
+    RebuildResult copied;
+    try {
+      copied.end = copySlices(conn) ? RebuildResult::Replaced : RebuildResult::Cancelled;
+      // The old file must not stay open here while its replacement is decided.
+      conn.detach(QStringLiteral("src"));
+    } catch (...) {
+      copied = {RebuildResult::CopyFailed, asDbError()};
+    }
+    reached(RebuildStage::CopyEnded);
+    if (copied.replaced() && cancelled()) copied.end = RebuildResult::Cancelled;
+    if (!copied.replaced()) return copied;
+
+    reached(RebuildStage::IndexStarting);
+    {
+      TurnsDuringStatement turns(conn, calls_.betweenSlices);
+      if (!maker.callByName(QStringLiteral("createIndex_") + table_)) return failed(RebuildResult::IndexFailed, maker);
+    }
+    reached(RebuildStage::IndexEnded);
+    if (calls_.betweenSlices) calls_.betweenSlices();
+    try {
+      conn.close();
+    } catch (...) {
+      return {RebuildResult::CopyFailed, asDbError()};
+    }
+    return {};
+  }
+
+  static RebuildResult failed(RebuildResult::End end, const clsCreateMDB& maker) {
+    return {end, maker.lastError() ? *maker.lastError() : db::DbError(db::kErrProvider, QString())};
+  }
+
+  // Slices by rowid, so that each statement copies a bounded number of rows
+  // and the window gets its turn between two of them. False when cancelled.
+  bool copySlices(db::Connection& conn) {
+    const QString columns = joinedColumns(table_);
+    const QString from = QStringLiteral(" FROM src.") + db::quoteIdent(table_);
+    const QString insert = QStringLiteral("INSERT INTO main.") + db::quoteIdent(table_) + QStringLiteral(" (") +
+                           columns + QStringLiteral(") SELECT ") + columns + from;
+    const QString sliceEnd =
+        QStringLiteral("SELECT rowid") + from + QStringLiteral(" WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET ?");
+    qint64 last = std::numeric_limits<qint64>::min();
+    for (;;) {
+      if (cancelled()) return false;
+      const db::Value end = conn.scalar(sliceEnd, {last, sliceRows_ - 1});
+      if (end.isNull()) {
+        conn.execute(insert + QStringLiteral(" WHERE rowid > ?"), {last});
+        if (calls_.betweenSlices) calls_.betweenSlices();
+        return true;
+      }
+      conn.execute(insert + QStringLiteral(" WHERE rowid > ? AND rowid <= ?"), {last, end});
+      last = end.toLongLong();
+      if (calls_.betweenSlices) calls_.betweenSlices();
+    }
+  }
+
+  RebuildResult swap() {
+    if (!syncPath(work_, O_RDONLY))
+      return {RebuildResult::SwapFailed, fileError(work_ + QStringLiteral(" を書き込めません。"))};
+    for (;;) {
+      // The rows copied are those of the old file only while no one has
+      // written it or put another file in its place since.
+      if (!(identityOf(old_) == before_))
+        return {RebuildResult::SwapFailed,
+                fileError(old_ + QStringLiteral(" がコピー中に変更されたため、置き換えませんでした。"))};
+      if (!fileHeld(old_)) break;
+      const HeldAnswer answer = calls_.whenHeld ? calls_.whenHeld() : HeldAnswer::Ignore;
+      if (answer == HeldAnswer::Ignore) return {RebuildResult::Ignored, std::nullopt};
+      if (answer == HeldAnswer::Abort) return {RebuildResult::Aborted, std::nullopt};
+    }
+    // The old file's journal must not outlive it: it would be played back
+    // into the new one. There is none while the file is not held.
+    QFile::remove(journalPath(old_));
+    // One rename replaces the old file: it is never missing meanwhile.
+    if (std::rename(QFile::encodeName(work_).constData(), QFile::encodeName(old_).constData()) != 0)
+      return {RebuildResult::SwapFailed, fileError(old_ + QStringLiteral(" を置き換えられません。"))};
+    syncPath(QFileInfo(old_).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return {};
+  }
+
+  QString old_;
+  QString table_;
+  QString work_;
+  const RebuildCalls& calls_;
+  int sliceRows_;
+  FileIdentity before_;
+};
+
+}  // namespace
+
+RebuildResult rebuildTableFile(const QString& oldFile, const QString& table, const QString& workPath,
+                               const RebuildCalls& calls, int sliceRows) {
+  return Rebuild(oldFile, table, workPath, calls, sliceRows).run();
+}
+
+bool fileHeld(const QString& path) {
+  if (!QFileInfo(path).isWritable()) return true;
+  const QString target = QFileInfo(path).canonicalFilePath();
+  if (target.isEmpty()) return false;
+  const QFileInfoList fds = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files);
+  for (const QFileInfo& fd : fds) {
+    if (fd.symLinkTarget() == target) return true;
+  }
+  return false;
+}
+
+void removeDatabaseFiles(const QString& path) {
+  QFile::remove(journalPath(path));
+  QFile::remove(path);
+}
+
+}  // namespace store
