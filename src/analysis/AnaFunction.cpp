@@ -14,11 +14,19 @@ using namespace ZA_public;
 
 namespace {
 
+// The messages shown while a ReportErrorsOnce lives.
+errtrap::OnceReports messages;
+
 template <class F>
 bool trapped(const char16_t* message, F&& test) {
-  bool result = false;
-  errtrap::run(!kanriMode, QString::fromUtf16(message), [&] { result = test(); });
-  return result;
+  if (kanriMode) return test();
+  try {
+    return test();
+  } catch (...) {
+    const QString text = QString::fromUtf16(message);
+    messages.report(text, text);
+    return false;
+  }
 }
 
 bool oneOf(const QString& c, std::initializer_list<const char16_t*> set) {
@@ -77,6 +85,10 @@ bool zyoMatches(const QString& text, const QString& c) {
 }
 
 }  // namespace
+
+ReportErrorsOnce::ReportErrorsOnce() { messages.enter(); }
+
+ReportErrorsOnce::~ReportErrorsOnce() { messages.leave(); }
 
 bool isKikan(const std::int32_t& h, const std::int32_t& j, const QString& text) {
   return trapped(u"Error-anaFunction-06", [&] {

@@ -10,6 +10,19 @@
 
 namespace AnaFunction {
 
+// While one lives (a table build, a graph drawing), each predicate message is
+// shown the first time only: a condition text that cannot be read fails for
+// every run tested, and one bad text is one fault, not hundreds of boxes. The
+// runs it fails for simply do not count. Scopes may nest; the messages shown
+// are forgotten when the outermost one ends.
+class ReportErrorsOnce {
+ public:
+  ReportErrorsOnce();
+  ~ReportErrorsOnce();
+  ReportErrorsOnce(const ReportErrorsOnce&) = delete;
+  ReportErrorsOnce& operator=(const ReportErrorsOnce&) = delete;
+};
+
 // Period: "全期間", "6ヶ月以内", "1年以内", "1.5年以内", "2年以内".
 bool isKikan(const std::int32_t& h, const std::int32_t& j, const QString& text);
 // Racecourse: "全場", today's course name, the direction and track-size
