@@ -5,12 +5,18 @@
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
 #include "race/frmKaisai.h"
+#include "ui/AnaMain.h"
+#include "ui/AnaUma.h"
 #include "update/UpdateRuns.h"
 
 namespace ui {
 
 Routines defaultRoutines() {
   Routines r;
+  r.setGraphStressCombo = [] { AnaMain::setGraphStressCombo(); };
+  r.setAnaCombo = [] { AnaMain::setAnaCombo(); };
+  r.anaSisuuTekisei = [] { AnaMain::anaSisuuTekisei(); };
+  r.anaSisuuTekiseiUma = [] { AnaUma::anaSisuuTekiseiUma(); };
   r.showRacePicker = [] { frmKaisai::showForm(mainWindow().widget()); };
   r.readData = [] { AA_readData::readData(); };
   r.dbUpdate = [] { theApp().DBUpdate(); };

@@ -3,6 +3,7 @@
 // as the loader and the analysis would leave it, and the race load's tail
 // (what the loader does to the window after reading).
 
+#include <QComboBox>
 #include <QTabBar>
 
 #include "AnalysisFixtures.h"
@@ -14,6 +15,13 @@
 namespace uitest {
 
 inline const QDate kRaceDay(2024, 6, 2);
+
+// The items of a combo box, in order.
+inline QStringList itemsOf(const QComboBox* box) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+  return items;
+}
 
 struct HorseRow {
   const char16_t* name;
