@@ -188,6 +188,13 @@ void drawAnaGraphUma() {
   });
 }
 
+void clearState() {
+  anaUmaIdx = 0;
+  anaUmaValues = {};
+  anaUmaKankaku.clear();
+  anaUma = {};
+}
+
 void printPicText(float x, float y, const QString& text, float size) {
   AnalysisTable::printText(required(AnaMain::surfaces().picTekisei), x, y, text, size);
 }

@@ -16,6 +16,8 @@ void calAnaUma();
 // The table and the bar graph from the rows of the last analysis.
 void writeGridAnaUma();
 void drawAnaGraphUma();
+// Forgets the last analysis, as at start-up (for tests).
+void clearState();
 // Text with its top left corner at (x, y) of the bar graph, in
 // "ＭＳ Ｐゴシック" of `size` points.
 void printPicText(float x, float y, const QString& text, float size);

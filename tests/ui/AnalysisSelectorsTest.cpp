@@ -23,12 +23,6 @@ const QStringList kFixedDistances = split(
 
 class AnalysisSelectors : public uitest::WindowTest {
  protected:
-  // The window of the program's own routines.
-  AA_main& programWindow() {
-    writeTrackFile(7);
-    ui::routines() = ui::defaultRoutines();
-    return window();
-  }
   // The eight texts the selectors show.
   QStringList texts(AA_main& w) {
     QStringList shown;
