@@ -23,11 +23,7 @@ bool trapOn() { return !kanriMode; }
 // The module state of the last analysis, runners 0 to umaCount (0 unused).
 AnalysisTable::FigureColumns ana;
 
-template <class T>
-T& required(T* surface) {
-  if (!surface) vberr::raise(vberr::kObjectMissing);
-  return *surface;
-}
+using AnalysisTable::required;
 
 // Fills a selector from one text of blank-separated items and sets its text.
 void fill(QComboBox* box, const QString& items, const QString& text) {

@@ -59,11 +59,7 @@ int itemIndex(const QString& text) {
   return -1;
 }
 
-template <class T>
-T& required(T* surface) {
-  if (!surface) vberr::raise(vberr::kObjectMissing);
-  return *surface;
-}
+using AnalysisTable::required;
 
 void buildValues(int item) {
   const QStringList values = valuesOf(item).split(QLatin1Char(' '));

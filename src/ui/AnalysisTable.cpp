@@ -51,7 +51,9 @@ bool counts(int i, int j, const std::array<QString, 6>& conditions, const QStrin
   return kankaku.isEmpty() || AnaFunction::isKankaku(i, j, kankaku);
 }
 
-QString wholeText(double value) { return vb::Format(value, u"###"); }
+// A Single shown as a whole number: rounded from its own seven digits, as
+// every Single of the tables is.
+QString wholeText(float value) { return vb::Format(value, u"###"); }
 
 // A table text read back as the whole number it shows; the empty text is 0.
 Long wholeOf(const QString& text) { return text.isEmpty() ? 0 : vb::CLng(vb::CDbl(text)); }

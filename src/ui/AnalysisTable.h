@@ -24,6 +24,13 @@ namespace AnalysisTable {
 
 using Long = std::int32_t;
 
+// A control the main window hands over; one it has not is an error.
+template <class T>
+T& required(T* surface) {
+  if (!surface) vberr::raise(vberr::kObjectMissing);
+  return *surface;
+}
+
 // --- Every analysis table ---------------------------------------------------------
 
 // Cleared, redraw off, `cols` × `rows`, minimum row height 300, one fixed
