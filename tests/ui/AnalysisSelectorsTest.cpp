@@ -148,3 +148,18 @@ TEST_F(AnalysisSelectors, TheGraphTabSetsTheEmphasisItemsAndPrompts) {
   EXPECT_EQ(w.cmbGraphStress[1]->currentText(), QStringLiteral("↑上記の項目選択後、強調する条件指定"));
   EXPECT_TRUE(host->shown.empty());
 }
+
+TEST_F(AnalysisSelectors, FillingTheSelectorsRunsNoHandlerPickingDoes) {
+  AA_main& w = programWindow();
+  uitest::buildRace();
+  uitest::finishLoad();
+  w.selectTab(QStringLiteral("適性分析"));
+  int runs = 0;
+  ui::routines().anaSisuuTekisei = [&] { ++runs; };
+  AnaMain::setAnaCombo();
+  AnaMain::setGraphStressCombo();
+  EXPECT_EQ(runs, 0);
+  w.cmbAna[5]->setCurrentIndex(1);
+  emit w.cmbAna[5]->activated(1);
+  EXPECT_EQ(runs, 1);
+}
