@@ -3,15 +3,20 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <cstdlib>
+#include <memory>
 
 #include "AnalysisFixtures.h"
 #include "platform/GridModel.h"
 #include "platform/MsgBox.h"
 #include "racemodel/ZA_public.h"
 #include "ui/AD_drawGraph.h"
+#include "ui/AnaMain.h"
+#include "ui/AnaUma.h"
 #include "ui/BA_drawBacyu.h"
 #include "ui/MainLayout.h"
 #include "ui/Paint.h"
@@ -91,6 +96,68 @@ void BM_PaintGraph(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintGraph)->Unit(benchmark::kMillisecond);
+
+// The selectors, table and picture of the aptitude analyses, filled for the race.
+struct Analysis {
+  Analysis() {
+    AnaMain::Surfaces& s = AnaMain::surfaces();
+    for (size_t i = 0; i < 6; ++i) {
+      s.cmbAna[i] = own(std::make_unique<QComboBox>());
+      s.txtAnaLabel[i] = own(std::make_unique<QLineEdit>());
+    }
+    s.cmbAnaUma = own(std::make_unique<QComboBox>());
+    s.cmbAnaItem = own(std::make_unique<QComboBox>());
+    for (QComboBox* box :
+         {s.cmbAna[0], s.cmbAna[1], s.cmbAna[2], s.cmbAna[3], s.cmbAna[4], s.cmbAna[5], s.cmbAnaUma, s.cmbAnaItem})
+      box->setEditable(true);
+    tab.setHeight(20000);
+    picture.setSize(8000, 4000);
+    s.gridTekisei = &grid;
+    s.gridTekiseiPlace = &place;
+    s.tabMainPlace = &tab;
+    s.picTekisei = &picture;
+    AnaMain::setAnaCombo();
+    s.cmbAna[0]->setEditText(QStringLiteral("全期間"));
+  }
+  ~Analysis() { AnaMain::surfaces() = AnaMain::Surfaces{}; }
+  template <class W>
+  W* own(std::unique_ptr<W> widget) {
+    W* raw = widget.get();
+    widgets.push_back(std::move(widget));
+    return raw;
+  }
+  std::vector<std::unique_ptr<QWidget>> widgets;
+  controls::GridModel grid;
+  AA_mainLayout::Place place, tab;
+  ui::Picture picture;
+};
+
+// Every runner over every run, all periods: the table and the bar graph.
+void BM_AptitudeAnalysis(benchmark::State& state) {
+  anatest::AppFolder folder;
+  buildRace();
+  Analysis analysis;
+  for (auto _ : state) {
+    AnaMain::anaSisuuTekisei();
+    benchmark::DoNotOptimize(analysis.picture.items().size());
+  }
+  state.counters["runs1"] = analysis.grid.TextMatrix(2, 8).toDouble();
+}
+BENCHMARK(BM_AptitudeAnalysis)->Unit(benchmark::kMillisecond);
+
+// One runner under the 21 distance values, the largest per-horse item.
+void BM_PerHorseAnalysis(benchmark::State& state) {
+  anatest::AppFolder folder;
+  buildRace();
+  Analysis analysis;
+  AnaMain::surfaces().cmbAnaItem->setEditText(QStringLiteral("距離条件-2"));
+  for (auto _ : state) {
+    AnaUma::anaSisuuTekiseiUma();
+    benchmark::DoNotOptimize(analysis.picture.items().size());
+  }
+  state.counters["rows"] = analysis.grid.Rows();
+}
+BENCHMARK(BM_PerHorseAnalysis)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

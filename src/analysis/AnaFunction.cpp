@@ -14,11 +14,19 @@ using namespace ZA_public;
 
 namespace {
 
+// The messages shown while a ReportErrorsOnce lives.
+errtrap::OnceReports messages;
+
 template <class F>
 bool trapped(const char16_t* message, F&& test) {
-  bool result = false;
-  errtrap::run(!kanriMode, QString::fromUtf16(message), [&] { result = test(); });
-  return result;
+  if (kanriMode) return test();
+  try {
+    return test();
+  } catch (...) {
+    const QString text = QString::fromUtf16(message);
+    messages.report(text, text);
+    return false;
+  }
 }
 
 bool oneOf(const QString& c, std::initializer_list<const char16_t*> set) {
@@ -30,13 +38,6 @@ bool oneOf(const QString& c, std::initializer_list<const char16_t*> set) {
 // Left-handed courses, and the large tracks.
 bool isLeft(const QString& c) { return oneOf(c, {u"04", u"05", u"07", u"盛岡", u"浦和", u"船橋", u"川崎"}); }
 bool isLarge(const QString& c) { return oneOf(c, {u"04", u"05", u"08", u"09"}); }
-
-QString todaysCourseName() {
-  if (vb::IsNumeric(raceJyo)) return ZB_function::getCodeName(QStringLiteral("2001"), raceJyo, 3);
-  return raceJyo;
-}
-
-QString metres(qint64 n) { return QString::number(n) + QLatin1Char('m'); }
 
 // The whole number in front of the first "m"; a type-mismatch error when
 // there is none.
@@ -51,12 +52,12 @@ qint64 leadingMetres(const QString& text) {
 
 bool kyoriMatches(const QString& text, qint64 l) {
   const qint64 k = raceKyori;
-  const QString band = QStringLiteral("～");
-  if (text == metres(k)) return l == k;
-  if (text == metres(k - 100) + band + metres(k + 100)) return k - 100 <= l && l <= k + 100;
-  if (text == metres(k - 200) + band + metres(k + 200)) return k - 200 <= l && l <= k + 200;
-  if (text == band + metres(k - 200)) return l < k - 200;
-  if (text == metres(k + 200) + band) return l > k + 200;
+  const QStringList today = todaysDistances();
+  if (text == today[0]) return l == k;
+  if (text == today[1]) return k - 100 <= l && l <= k + 100;
+  if (text == today[2]) return k - 200 <= l && l <= k + 200;
+  if (text == today[3]) return l < k - 200;
+  if (text == today[4]) return l > k + 200;
   if (text == QStringLiteral("～1100m")) return l < 1200;
   if (text == QStringLiteral("3000m～")) return l >= 3000;
   const qint64 n = leadingMetres(text);
@@ -77,6 +78,23 @@ bool zyoMatches(const QString& text, const QString& c) {
 }
 
 }  // namespace
+
+QString todaysCourseName() {
+  if (vb::IsNumeric(raceJyo)) return ZB_function::getCodeName(QStringLiteral("2001"), raceJyo, 3);
+  return raceJyo;
+}
+
+QStringList todaysDistances() {
+  const qint64 k = raceKyori;
+  auto metres = [](qint64 n) { return vb::Format(n, u"#m"); };
+  const QString band = QStringLiteral("～");
+  return {metres(k), metres(k - 100) + band + metres(k + 100), metres(k - 200) + band + metres(k + 200),
+          band + metres(k - 200), metres(k + 200) + band};
+}
+
+ReportErrorsOnce::ReportErrorsOnce() { messages.enter(); }
+
+ReportErrorsOnce::~ReportErrorsOnce() { messages.leave(); }
 
 bool isKikan(const std::int32_t& h, const std::int32_t& j, const QString& text) {
   return trapped(u"Error-anaFunction-06", [&] {

@@ -6,9 +6,34 @@
 // its own errors (outside maker mode), shows its message and gives false.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace AnaFunction {
+
+// While one lives (a table build, a graph drawing), each predicate message is
+// shown the first time only: a condition text that cannot be read fails for
+// every run tested, and one bad text is one fault, not hundreds of boxes. The
+// runs it fails for simply do not count. Scopes may nest; the messages shown
+// are forgotten when the outermost one ends.
+class ReportErrorsOnce {
+ public:
+  ReportErrorsOnce();
+  ~ReportErrorsOnce();
+  ReportErrorsOnce(const ReportErrorsOnce&) = delete;
+  ReportErrorsOnce& operator=(const ReportErrorsOnce&) = delete;
+};
+
+// --- Texts that depend on today's race -------------------------------------
+
+// Today's racecourse as the racecourse texts name it: the short name of a
+// central course from the code table, a course stored by name unchanged.
+QString todaysCourseName();
+// Today's distance K and the bands around it: "Km", "K-100m～K+100m",
+// "K-200m～K+200m", "～K-200m", "K+200m～" ("1600m", "1500m～1700m", ...).
+QStringList todaysDistances();
+
+// --- The predicates -----------------------------------------------------------
 
 // Period: "全期間", "6ヶ月以内", "1年以内", "1.5年以内", "2年以内".
 bool isKikan(const std::int32_t& h, const std::int32_t& j, const QString& text);

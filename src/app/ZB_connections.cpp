@@ -1,7 +1,6 @@
 // Application folder and the database connections of the analysis side.
 #include <QCoreApplication>
 #include <QDir>
-#include <QSet>
 
 #include "app/ZB_function.h"
 #include "platform/ErrorTrap.h"
@@ -31,8 +30,7 @@ namespace {
 const QString kOpenFailed = QStringLiteral("dataファイルが開けません");
 
 // The files that failed to open while a ReportOpenFailuresOnce lives.
-int onceScopes = 0;
-QSet<QString> failedPaths;
+errtrap::OnceReports openFailures;
 
 void openOn(db::Connection& conn, const QString& path, const QString& password) {
   conn.commandTimeout = 10;
@@ -51,23 +49,16 @@ bool trappedOpen(const QString& path, F&& open) {
     open();
     return true;
   } catch (...) {
-    const bool reported = onceScopes > 0 && failedPaths.contains(path);
-    if (onceScopes > 0) failedPaths.insert(path);
-    if (reported)
-      errtrap::restoreDefaultPointer();
-    else
-      errtrap::reportTrapped(kOpenFailed);
+    openFailures.report(path, kOpenFailed);
     return false;
   }
 }
 
 }  // namespace
 
-ReportOpenFailuresOnce::ReportOpenFailuresOnce() { ++onceScopes; }
+ReportOpenFailuresOnce::ReportOpenFailuresOnce() { openFailures.enter(); }
 
-ReportOpenFailuresOnce::~ReportOpenFailuresOnce() {
-  if (--onceScopes == 0) failedPaths.clear();
-}
+ReportOpenFailuresOnce::~ReportOpenFailuresOnce() { openFailures.leave(); }
 
 bool openSubConn(const std::int32_t& index, const QString& path, const QString& password) {
   return trappedOpen(path, [&] {

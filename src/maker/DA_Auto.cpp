@@ -21,6 +21,7 @@
 #include "platform/Progress.h"
 #include "platform/Vb.h"
 #include "race/AA_mainLink.h"
+#include "race/AI_KaisaiDB.h"
 #include "racemodel/ZA_public.h"
 
 namespace {
@@ -31,12 +32,6 @@ constexpr int kLeft = 120;
 constexpr int kWidth = 3255;
 // The racecourse's graphs go 16 to a printed page, one PDF file a page.
 constexpr int kGraphsPerPage = 16;
-
-// The meeting table's rebuild of a year, which drives the progress window
-// and hides it at its end. Until that rebuild is part of the program the
-// Test button has nothing to run, and the progress window it showed goes
-// away again.
-void makeKaisaiDB(const QString& year) { progress::sink().hide(); }
 
 template <class W>
 W* named(W* widget, const char* name) {
@@ -269,5 +264,6 @@ void DA_Auto::cmdCalSisuu_Click() {
 void DA_Auto::cmdTest_Click() {
   hide();
   progress::sink().show();
-  makeKaisaiDB(vb::Format(QDate::currentDate(), u"yyyy"));
+  // The rebuild drives the progress window and hides it at its end.
+  AI_KaisaiDB::makeKaisaiDB(vb::Format(QDate::currentDate(), u"yyyy"));
 }

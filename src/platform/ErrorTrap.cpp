@@ -1,8 +1,8 @@
 #include "platform/ErrorTrap.h"
 
-#include "platform/MsgBox.h"
-
 #include <QGuiApplication>
+
+#include "platform/MsgBox.h"
 
 namespace errtrap {
 
@@ -14,6 +14,19 @@ void restoreDefaultPointer() {
 void reportTrapped(const QString& message) {
   restoreDefaultPointer();
   msgbox::MsgBox(message, msgbox::vbOKOnly);
+}
+
+void OnceReports::report(const QString& key, const QString& message) {
+  const bool reported = scopes_ > 0 && keys_.contains(key);
+  if (scopes_ > 0) keys_.insert(key);
+  if (reported)
+    restoreDefaultPointer();
+  else
+    reportTrapped(message);
+}
+
+void OnceReports::leave() {
+  if (--scopes_ == 0) keys_.clear();
 }
 
 }  // namespace errtrap

@@ -33,6 +33,7 @@
 #include "racemodel/ZA_public.h"
 #include "store/DataDBSetup.h"
 #include "ui/AD_drawGraph.h"
+#include "ui/AnaMain.h"
 #include "ui/MainWindowLink.h"
 #include "ui/Paint.h"
 #include "ui/PictureWidget.h"
@@ -94,9 +95,11 @@ W* named(W* widget, const QString& name) {
   return widget;
 }
 
-QComboBox* newCombo(QWidget* parent, const QString& name, bool editable = true) {
+// Every combo box takes typed text, as the forms' combo boxes do: a prompt
+// stands as a text that is no item.
+QComboBox* newCombo(QWidget* parent, const QString& name) {
   auto* combo = named(new QComboBox(parent), name);
-  combo->setEditable(editable);
+  combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);
   return combo;
 }
@@ -193,6 +196,7 @@ AA_main::AA_main(QWidget* parent) : QMainWindow(parent) {
   surfaces.gridGraph = &gridGraph->model();
   surfaces.gridGraphPlace = &places_.gridGraph;
   surfaces.hideDetail = [this] { gridDetail->hide(); };
+  handOverAnalysisControls();
   link_ = std::make_unique<MainWindowLink>(*this);
   setMainWindow(link_.get());
   // The progress window of race loads and other long work, owned by this window.
@@ -207,6 +211,7 @@ AA_main::AA_main(QWidget* parent) : QMainWindow(parent) {
 AA_main::~AA_main() {
   setMainWindow(nullptr);
   AD_drawGraph::surfaces() = AD_drawGraph::Surfaces{};
+  AnaMain::surfaces() = AnaMain::Surfaces{};
 }
 
 void AA_main::buildMenus() {
@@ -315,7 +320,7 @@ void AA_main::buildViews() {
   txtFileKigen->setStyleSheet(QStringLiteral("color: #ffffff; background: #ff0000;"));
 
   gridGraph = named(new controls::GridWidget(c), QStringLiteral("gridGraph"));
-  for (int i = 0; i < 2; ++i) cmbGraphStress[size_t(i)] = newCombo(c, QStringLiteral("cmbGraphStress%1").arg(i), false);
+  for (int i = 0; i < 2; ++i) cmbGraphStress[size_t(i)] = newCombo(c, QStringLiteral("cmbGraphStress%1").arg(i));
   Picture1 = named(new ui::PictureWidget(c), QStringLiteral("Picture1"));
   Picture2 = named(new ui::PictureWidget(c), QStringLiteral("Picture2"));
   Picture2->model().BackColor = palette().color(QPalette::Window);
@@ -334,12 +339,12 @@ void AA_main::buildAnalysisControls() {
   cmdAnaStart = named(new QPushButton(QStringLiteral("この条件で分析→"), c), QStringLiteral("cmdAnaStart"));
   cmdAnaStart->setFont(designFont(9, true));
   for (int i = 0; i < 6; ++i) {
-    cmbAna[size_t(i)] = newCombo(c, QStringLiteral("cmbAna%1").arg(i), false);
+    cmbAna[size_t(i)] = newCombo(c, QStringLiteral("cmbAna%1").arg(i));
     txtAnaLabel[size_t(i)] = newCaption(c, QStringLiteral("txtAnaLabel%1").arg(i), text(captions[i]));
   }
   cmdHyouzi = named(new QPushButton(QStringLiteral("分析表⇔グラフ　切替"), c), QStringLiteral("cmdHyouzi"));
   txtAnaItemLabel = newCaption(c, QStringLiteral("txtAnaItemLabel"), QStringLiteral("分析項目（行項目）"));
-  cmbAnaItem = newCombo(c, QStringLiteral("cmbAnaItem"), false);
+  cmbAnaItem = newCombo(c, QStringLiteral("cmbAnaItem"));
   gridTekisei = named(new controls::GridWidget(c), QStringLiteral("gridTekisei"));
   gridTaisen = named(new controls::GridWidget(c), QStringLiteral("gridTaisen"));
   cmdParaSet = named(new QPushButton(QStringLiteral("予想パラメーターの設定"), c), QStringLiteral("cmdParaSet"));
@@ -422,7 +427,7 @@ void AA_main::Form_Load() {
   setupToolbar(tbMenuMove, tbMenuMoveButtons, kMoveButtons, ImageList1);
   buildTabs();
   fillSelectors();
-  ui::call(ui::routines().setAnaCombo);
+  buildKeepingHorse(ui::routines().setAnaCombo);
   initWindow();
   showEdition();
 

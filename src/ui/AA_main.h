@@ -199,6 +199,8 @@ class AA_main : public QMainWindow {
   void buildViews();
   void buildAnalysisControls();
   void connectHandlers();
+  // The analysis views reach their selectors, table and picture through these.
+  void handOverAnalysisControls();
   void loadImageList();
   void buildTabs();
   void fillSelectors();

@@ -14,6 +14,7 @@
 #include "racemodel/ZA_public.h"
 #include "ui/AA_main.h"
 #include "ui/AD_drawGraph.h"
+#include "ui/AnaMain.h"
 #include "ui/BA_drawBacyu.h"
 #include "ui/PictureWidget.h"
 #include "ui/Routines.h"
@@ -44,6 +45,20 @@ void showAll(std::initializer_list<QWidget*> widgets) {
 }
 
 }  // namespace
+
+void AA_main::handOverAnalysisControls() {
+  AnaMain::Surfaces& s = AnaMain::surfaces();
+  s.cmbAna = cmbAna;
+  std::copy(txtAnaLabel.begin(), txtAnaLabel.end(), s.txtAnaLabel.begin());
+  s.cmbAnaUma = cmbAnaUma;
+  s.cmbAnaItem = cmbAnaItem;
+  s.cmbGraphStress = cmbGraphStress;
+  s.gridTekisei = &gridTekisei->model();
+  s.gridTekiseiPlace = &places_.gridTekisei;
+  s.tabMainPlace = &places_.tabMain;
+  s.picTekisei = &picTekisei->model();
+  s.applyPlaces = [this] { applyPlaces(); };
+}
 
 void AA_main::initWindow() {
   const std::initializer_list<QWidget*> first = {picTitle,  txtFileKigen, gridDetail,  Picture1,   Picture2,

@@ -1,11 +1,11 @@
 #include "ui/AD_drawGraph.h"
 
 #include "app/AE_iniPara.h"
-#include "app/ZB_function.h"
 #include "platform/ErrorTrap.h"
 #include "platform/GridModel.h"
 #include "platform/Vb.h"
 #include "racemodel/ZA_public.h"
+#include "ui/AnalysisTable.h"
 #include "ui/MainLayout.h"
 #include "ui/Picture.h"
 
@@ -45,9 +45,6 @@ ui::Picture& surface() {
 
 qint64 raceDay() { return dayNumber(raceDate); }
 qint64 windowStart() { return raceDay() - kWindowDays - graphOffsetDays; }
-
-// A colour of the platform's colour numbers (red in the low byte).
-QColor colorOf(std::int32_t bgr) { return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff); }
 
 float clamp100(double v) { return static_cast<float>(v < 0 ? 0 : v > 100 ? 100 : v); }
 
@@ -143,25 +140,11 @@ void plotSisuu(int i, int r) {
 // One row of the horse list.
 void gridGraphRow(controls::GridModel& grid, int j) {
   const int row = j + 1;
-  const Long waku = zenWakuban(j, 0);
-  controls::GridCell& frame = grid.cell(row, 0);
-  frame.back = colorOf(ZB_function::getWakuColor(waku));
-  if (j == 1 || waku != zenWakuban(j - 1, 0)) frame.text = QString::number(waku);
-  if (waku == 2 || waku == 4) frame.fore = kWhite;
-
-  controls::GridCell& number = grid.cell(row, 1);
-  number.text = QString::number(j);
-  number.back = kWhite;
-  controls::GridCell& mark = grid.cell(row, 2);
-  mark.text = umaSirusi(j);
-  mark.bold = true;
-  mark.back = kWhite;
+  AnalysisTable::writeRunner(grid, row, j);
+  // The names are links to their graphs.
   controls::GridCell& name = grid.cell(row, 3);
-  name.text = umaBamei(j);
   name.underline = true;
   name.fore = kBlue;
-  name.bold = true;
-  name.back = kWhite;
   grid.cell(row, 4).text = vb::Format(yosouSisuu(j), u"###");
   grid.cell(row, 5).text = vb::Format(kisoSisuu(j), u"###");
 }

@@ -11,12 +11,18 @@
 #include "race/frmKaisai.h"
 #include "store/DataDBSetup.h"
 #include "store/frmDBMaintenance.h"
+#include "ui/AnaMain.h"
+#include "ui/AnaUma.h"
 #include "update/UpdateRuns.h"
 
 namespace ui {
 
 Routines defaultRoutines() {
   Routines r;
+  r.setGraphStressCombo = [] { AnaMain::setGraphStressCombo(); };
+  r.setAnaCombo = [] { AnaMain::setAnaCombo(); };
+  r.anaSisuuTekisei = [] { AnaMain::anaSisuuTekisei(); };
+  r.anaSisuuTekiseiUma = [] { AnaUma::anaSisuuTekiseiUma(); };
   r.showRacePicker = [] { frmKaisai::showForm(mainWindow().widget()); };
   r.showReadKaisai = [] { BA_readKaisai::showForm(); };
   r.readData = [] { AA_readData::readData(); };

@@ -214,11 +214,40 @@ TEST_F(Predicates, EachPredicateTrapsWithItsOwnMessage) {
   }
 }
 
+// A text the distance predicate cannot read fails for every run tested; inside
+// a scope each predicate's message shows once, and the scope's end forgets it.
+TEST_F(Predicates, InsideAReportOnceScopeEachMessageIsShownOnce) {
+  using namespace AnaFunction;
+  anatest::RaceBuilder race(2, 3);
+  const QString bad = QStringLiteral("abcm");
+  {
+    ReportErrorsOnce once;
+    {
+      ReportErrorsOnce nested;
+      for (int j = 1; j <= 3; ++j) EXPECT_FALSE(isKyori(1, j, bad));
+    }
+    for (int j = 1; j <= 3; ++j) {
+      EXPECT_FALSE(isKyori(2, j, bad));
+      EXPECT_FALSE(isSiba(3, j, QStringLiteral("芝")));  // no horse 3
+      EXPECT_FALSE(isWaku(3, j, QStringLiteral("内枠")));
+      EXPECT_FALSE(isKankaku(3, j, QStringLiteral("連闘")));  // the same message as the draw
+    }
+    // Texts that can be read still give their answers.
+    EXPECT_TRUE(isKyori(1, 1, QStringLiteral("全距離")));
+  }
+  EXPECT_EQ(host->prompts(), QStringList({"Error-anaFunction-04", "Error-anaFunction-05", "Error-anaFunction-02"}));
+  EXPECT_FALSE(isKyori(1, 1, bad));
+  EXPECT_EQ(host->prompts().size(), 4);
+}
+
 TEST_F(Predicates, InMakerModeTheErrorReachesTheCaller) {
   kanriMode = true;
   anatest::RaceBuilder race(1, 1);
   EXPECT_THROW(AnaFunction::isKyori(1, 1, QStringLiteral("abc")), VbError);
   EXPECT_THROW(AnaFunction::isSiba(2, 1, QStringLiteral("芝")), VbError);
+  AnaFunction::ReportErrorsOnce once;
+  EXPECT_THROW(AnaFunction::isKyori(1, 1, QStringLiteral("abc")), VbError);
+  EXPECT_THROW(AnaFunction::isKyori(1, 1, QStringLiteral("abc")), VbError);
   EXPECT_TRUE(host->shown.empty());
 }
 

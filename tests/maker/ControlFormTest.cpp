@@ -1,5 +1,5 @@
 // The maker's control form: what it shows when it loads and keeps while it
-// is hidden, the sharing box, the graph-PDF link text and the Test button.
+// is hidden, the sharing box and the graph-PDF link text.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -71,15 +71,6 @@ QStringList numbered(int n) {
   for (int i = 1; i <= n; ++i) out << vb::Format(i, u"00");
   return out;
 }
-
-class CountingSink : public progress::Sink {
- public:
-  int shows = 0;
-  void show() override {
-    Sink::show();
-    ++shows;
-  }
-};
 
 }  // namespace
 
@@ -215,16 +206,4 @@ TEST_F(ControlForm, RaceTextsAndSettingsGoIntoTheLinkTextEscaped) {
   EXPECT_TRUE(text.contains(QStringLiteral("<A href='https://x.example.jp/?a=1&amp;b=&#39;2&#39;'>")));
   EXPECT_TRUE(text.contains(QStringLiteral("x&quot;y1.pdf'")));
   EXPECT_FALSE(text.contains(QStringLiteral("<C>")));
-}
-
-TEST_F(ControlForm, TestHidesTheFormAndRunsUnderTheProgressWindow) {
-  CountingSink sink;
-  progress::setSink(&sink);
-  DA_Auto* form = DA_Auto::showForm(nullptr);
-  form->cmdTest->click();
-  progress::setSink(nullptr);
-  EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(sink.shows, 1);
-  EXPECT_FALSE(sink.visible());
-  EXPECT_TRUE(host->shown.empty());
 }

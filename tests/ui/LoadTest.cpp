@@ -161,3 +161,51 @@ TEST_F(Load, JVLinkSettingsPointsTheProgramAtAFolderOfDataFiles) {
   EXPECT_EQ(update::FolderJVLink::dataFolder(), files);
   EXPECT_TRUE(host->shown.empty());
 }
+
+// Both aptitude tabs on a race from the store, as a user reaches them.
+TEST_F(Load, TheAptitudeTabsShowTheirTablesAndBarGraphs) {
+  AA_main& w = storedRace();
+  // Base times of the test racecourse, so that the runs get indices.
+  anatest::TrackRows rows;
+  for (int siba = 0; siba <= 1; ++siba)
+    for (int k = 1000; k <= 3600; k += 100)
+      rows.avetime.push_back({QStringLiteral("05"), QStringLiteral("ave"), k, siba, k * 0.0605});
+  rows.edition = kToday.addDays(-7);
+  QFile::remove(folder.trackFile());
+  anatest::writeTrackFile(folder.trackFile(), rows);
+  selectRace();
+  w.cmdReadCyoku->click();
+  const controls::GridModel& table = w.gridTekisei->model();
+  const ui::Picture& graph = w.picTekisei->model();
+  auto pick = [](QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  };
+
+  w.selectTab(QStringLiteral("適性分析"));
+  pick(w.cmbAna[0], 0);  // every period
+  EXPECT_EQ(table.Rows(), 6);
+  EXPECT_EQ(table.TextMatrix(2, 3), QStringLiteral("ウマ01"));
+  EXPECT_FALSE(table.TextMatrix(2, 8).isEmpty());
+  ASSERT_TRUE(w.gridTekisei->isVisible());
+  w.cmdHyouzi->click();
+  EXPECT_TRUE(w.picTekisei->isVisible());
+  EXPECT_FALSE(w.gridTekisei->isVisible());
+  EXPECT_FALSE(graph.items().empty());
+
+  w.selectTab(QStringLiteral("適性分析（馬別）"));
+  EXPECT_EQ(w.cmbAna[0]->currentText(), QStringLiteral("1.5年以内"));
+  pick(w.cmbAnaItem, 5);  // 馬場条件
+  EXPECT_EQ(table.TextMatrix(1, 3), QStringLiteral("馬場条件"));
+  EXPECT_EQ(table.Rows(), 7 + 2);
+  EXPECT_FALSE(table.TextMatrix(2, 8).isEmpty());
+  w.cmdHyouzi->click();
+  EXPECT_TRUE(w.picTekisei->isVisible());
+  EXPECT_FALSE(graph.items().empty());
+
+  // A load while it shows resets the conditions and builds it anew.
+  w.cmdReadCyoku->click();
+  EXPECT_EQ(w.cmbAnaItem->currentText(), QStringLiteral("場条件"));
+  EXPECT_EQ(table.Rows(), 10 + 2);
+  EXPECT_TRUE(host->shown.empty()) << host->prompts().join(QLatin1Char('|')).toStdString();
+}

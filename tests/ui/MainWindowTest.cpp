@@ -31,11 +31,7 @@ using namespace ZA_public;
 
 namespace {
 
-QStringList itemsOf(const QComboBox* box) {
-  QStringList out;
-  for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
-  return out;
-}
+using uitest::itemsOf;
 
 QString iniValue(const QString& section, const QString& key) {
   QString value;

@@ -109,8 +109,9 @@ TEST_F(Menu, TheMenuBarInDisplayOrder) {
       for (QAction* a : sub->actions()) line += " / " + a->text();
     bar << line;
   }
+  // The meeting calendar's entry leads the file menu: nothing else opens it.
   EXPECT_EQ(bar,
-            QStringList({"ファイル(&F) / 印刷 / CSV出力 / Kirabaneの「終了」",
+            QStringList({"ファイル(&F) / 開催カレンダー(&K) / 印刷 / CSV出力 / Kirabaneの「終了」",
                          "データベース(&D) / JRA-VAN DataLab.読込 / 速報データの読込み / データベースの最適化 / "
                          "JVLink設定 / 初期化",
                          "馬場情報ファイル更新(&S)", "オプション設定(&O)",

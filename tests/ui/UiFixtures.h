@@ -3,10 +3,12 @@
 // as the loader and the analysis would leave it, and the race load's tail
 // (what the loader does to the window after reading).
 
+#include <QComboBox>
 #include <QTabBar>
 
 #include "AnalysisFixtures.h"
 #include "app/AE_iniPara.h"
+#include "platform/GridModel.h"
 #include "race/AA_mainLink.h"
 #include "racemodel/ZA_public.h"
 #include "ui/AA_main.h"
@@ -14,6 +16,20 @@
 namespace uitest {
 
 inline const QDate kRaceDay(2024, 6, 2);
+
+// The texts of columns `from` to `to` of a grid row.
+inline QStringList rowTexts(const controls::GridModel& grid, int row, int from, int to) {
+  QStringList texts;
+  for (int c = from; c <= to; ++c) texts << grid.TextMatrix(row, c);
+  return texts;
+}
+
+// The items of a combo box, in order.
+inline QStringList itemsOf(const QComboBox* box) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+  return items;
+}
 
 struct HorseRow {
   const char16_t* name;
@@ -158,6 +174,13 @@ class WindowTest : public testing::Test {
       window_->show();
     }
     return *window_;
+  }
+
+  // The window with the program's own routines, before any race.
+  AA_main& programWindow() {
+    writeTrackFile(7);
+    ui::routines() = ui::defaultRoutines();
+    return window();
   }
 
   // The window with the small race loaded, before any tab was chosen.
