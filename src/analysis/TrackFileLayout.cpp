@@ -176,6 +176,18 @@ QDate readEditionDate(db::Connection& conn) {
   return dateFrom(v);
 }
 
+void requireLayout(db::Connection& conn) {
+  for (const Table& t : layout()) {
+    if (!conn.tableExists(t.name))
+      throw db::DbError(db::kErrProvider, QStringLiteral("テーブル %1 がありません。").arg(t.name));
+    QStringList present;
+    for (const db::ColumnInfo& c : conn.columns(t.name)) present << c.name;
+    for (const Column& c : t.columns)
+      if (!present.contains(c.name, Qt::CaseInsensitive))
+        throw db::DbError(db::kErrProvider, QStringLiteral("テーブル %1 に列 %2 がありません。").arg(t.name, c.name));
+  }
+}
+
 void createSchema(db::Connection& conn) {
   for (const Table& t : layout()) {
     conn.execute(createTableSql(t));

@@ -228,9 +228,7 @@ void AA_main::buildMenus() {
   menu_system_version = menu_help->addAction(QStringLiteral("バージョン情報"));
   menu_help_HP = menu_help->addAction(QStringLiteral("サポートホームページを開く"));
   // Commands whose forms this edition does not have yet are shown greyed.
-  for (QAction* a : {menu_print_garph, menu_print_CSV, menu_DB_saiteki, menu_db_ini, menu_babaKousin, menu_help_hepl,
-                     menu_help_graph, menu_system_version})
-    a->setEnabled(false);
+  for (QAction* a : {menu_DB_saiteki, menu_db_ini, menu_help_hepl}) a->setEnabled(false);
 }
 
 void AA_main::buildToolbars() {
@@ -357,6 +355,11 @@ void AA_main::connectHandlers() {
   on(menu_DB_JVLink, &AA_main::menu_DB_JVLink_Click);
   on(menu_system_option, &AA_main::menu_system_option_Click);
   on(menu_help_HP, &AA_main::menu_help_HP_Click);
+  on(menu_print_garph, &AA_main::menu_print_garph_Click);
+  on(menu_print_CSV, &AA_main::menu_print_CSV_Click);
+  on(menu_babaKousin, &AA_main::menu_babaKousin_Click);
+  on(menu_help_graph, &AA_main::menu_help_graph_Click);
+  on(menu_system_version, &AA_main::menu_system_version_Click);
   connect(tbMenuFile, &QToolBar::actionTriggered, this,
           [this](QAction* a) { app::handleEvent([&] { tbMenuFile_ButtonClick(a->data().toString()); }); });
   connect(tbMenuMove, &QToolBar::actionTriggered, this,
@@ -479,8 +482,7 @@ void AA_main::fillSelectors() {
 // Reads the edition date of the track information file and shows what it
 // means. A file that cannot be opened or read is reported once; the window
 // then keeps its placeholder and the file counts as stale.
-void AA_main::showEdition() {
-  ZA_public::babaFileFresh = false;
+QDate installedEdition() {
   QDate edition;
   try {
     ZB_function::openBabaConn(ZB_function::getAppPath() + TrackFile::fileName());
@@ -489,7 +491,12 @@ void AA_main::showEdition() {
     msgbox::MsgBox(QStringLiteral("dataファイルが開けません"));
   }
   ZB_function::cnBaba.close();
-  const EditionState state = editionState(edition, QDate::currentDate());
+  return edition;
+}
+
+void AA_main::showEdition() {
+  ZA_public::babaFileFresh = false;
+  const EditionState state = editionState(installedEdition(), QDate::currentDate());
   if (!state.known) return;
   Label10->setText(state.label);
   txtFileKigen->setVisible(state.notice);

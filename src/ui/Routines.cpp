@@ -5,6 +5,8 @@
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
 #include "race/frmKaisai.h"
+#include "ui/AF_startPrint.h"
+#include "ui/CA_babaFile.h"
 #include "update/UpdateRuns.h"
 
 namespace ui {
@@ -16,6 +18,8 @@ Routines defaultRoutines() {
   r.dbUpdate = [] { theApp().DBUpdate(); };
   r.dbPrompt = [](const QString& mode, const QString& key) { theApp().DBPrompt(mode, key); };
   r.jvLinkSettings = [] { update::openJVLinkSettings(); };
+  r.showBabaFile = [] { CA_babaFile::showForm(mainWindow().widget()); };
+  r.showPrintForm = [] { AF_startPrint::showForm(mainWindow().widget()); };
   return r;
 }
 
