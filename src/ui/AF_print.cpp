@@ -300,7 +300,11 @@ void printGraph(AA_main& main, const Job& job) {
 }
 
 void printGraphPage(AA_main& main, const Job& job, int first, int last) {
-  errtrap::run(trapOn(), kCannotPrint, [&] {
+  // The cells are drawn off the screen, which keeps showing the selected
+  // horse; a page that fails leaves that horse selected, not the counter of
+  // the page's loop, which may stand past the last horse.
+  const Long selected = umaIdx;
+  const bool printed = errtrap::run(trapOn(), kCannotPrint, [&] {
     if (last > umaCount) last = umaCount;
     if (printerNames().contains(job.printer)) {
       setCurrentPrinter(job.printer);
@@ -346,6 +350,7 @@ void printGraphPage(AA_main& main, const Job& job, int first, int last) {
     graphOffsetDays = 0;
     main.drawGraph();
   });
+  if (!printed) umaIdx = selected;
 }
 
 void printBacyu(AA_main& main, const Job& job) {

@@ -272,4 +272,7 @@ void CA_babaFile::reject() { close(); }
 void CA_babaFile::closeEvent(QCloseEvent* event) {
   app::handleEvent([this] { Form_Unload(); });
   event->accept();
+  // Gone for good even before its deletion comes round: the next opening is
+  // a new form, without a pick.
+  if (openForm == this) openForm = nullptr;
 }
