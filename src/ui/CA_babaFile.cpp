@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <filesystem>
 #include <system_error>
 
@@ -29,6 +30,20 @@
 namespace {
 
 QPointer<CA_babaFile> openForm;
+
+// The depth of a folder in the folder list, which indents it; its name stays
+// bare, so that typing its first letters finds it.
+constexpr int kDepthRole = Qt::UserRole + 1;
+
+class IndentedFolders : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem indented = option;
+    indented.rect.setLeft(option.rect.left() + 12 * index.data(kDepthRole).toInt());
+    QStyledItemDelegate::paint(painter, indented, index);
+  }
+};
 
 bool trapOn() { return !ZA_public::kanriMode; }
 
@@ -110,9 +125,13 @@ CA_babaFile::CA_babaFile(QWidget* owner) : QDialog(owner) {
   Dir1 = new QListWidget(this);
   Dir1->setObjectName(QStringLiteral("Dir1"));
   Dir1->setGeometry(ui::pixelRect(120, 2040, 2415, 3450));
+  Dir1->setItemDelegate(new IndentedFolders(Dir1));
   File1 = new QListWidget(this);
   File1->setObjectName(QStringLiteral("File1"));
   File1->setGeometry(ui::pixelRect(2640, 1560, 3015, 3870));
+
+  // Enter in the folder list opens a folder; it presses no button.
+  for (QPushButton* button : {Command1, Command2}) button->setAutoDefault(false);
 
   auto handle = [](const std::function<void()>& handler) { app::handleEvent(handler); };
   connect(Drive1, &QComboBox::activated, this, [this, handle] { handle([this] { Drive1_Change(); }); });
@@ -177,8 +196,9 @@ void CA_babaFile::fillFolders() {
   const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
   auto add = [&](const QString& path, const QString& name, int depth, const QIcon& icon) {
-    auto* item = new QListWidgetItem(icon, QString(depth * 2, QLatin1Char(' ')) + name, Dir1);
+    auto* item = new QListWidgetItem(icon, name, Dir1);
     item->setData(Qt::UserRole, path);
+    item->setData(kDepthRole, depth);
   };
   for (int depth = 0; depth < chain.size(); ++depth)
     add(chain[depth], depth == 0 ? root : QFileInfo(chain[depth]).fileName(), depth, open);

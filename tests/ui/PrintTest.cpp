@@ -301,3 +301,30 @@ TEST_F(Printing, HiddenTheFormKeepsTheLastChoiceWhichStaysTheCurrentPrinter) {
   AF_startPrint* again = AF_startPrint::showForm(&w);
   EXPECT_EQ(again->cmbPrinter->currentText(), kPdf);
 }
+
+TEST_F(Printing, FailuresOfTheFormAndTheDispatchersShowTheirMessages) {
+  AA_main& w = raceOf(3);
+  w.selectTab(QStringLiteral("グラフ表示"));
+  // A printer list that cannot be read fails the form's loading and the
+  // dispatcher's check of the printer.
+  AF_print::setPrinterLister([]() -> AF_print::PrinterList { throw VbError(5, QStringLiteral("broken")); });
+  AF_startPrint* form = AF_startPrint::showForm(&w);
+  EXPECT_EQ(host->prompts(), QStringList{QStringLiteral("Error-frmAF-1")});
+  host->shown.clear();
+  form->cmdPrint->click();
+  EXPECT_EQ(host->prompts(), QStringList{QStringLiteral("Error-modAF-1")});
+  EXPECT_TRUE(form->isVisible());
+
+  // A page message that cannot be shown ends the graph printing.
+  struct FailingHost : msgbox::ScriptedHost {
+    int show(const QString& prompt, int style, const QString& title) override {
+      if (prompt.endsWith(QStringLiteral("ページ目を印刷します"))) throw VbError(5, QStringLiteral("broken"));
+      return ScriptedHost::show(prompt, style, title);
+    }
+  } failing;
+  msgbox::setHost(&failing);
+  AF_print::printGraph(w, {kPdf, stem});
+  msgbox::setHost(&host.get());
+  EXPECT_EQ(failing.prompts(), QStringList{QStringLiteral("Error-modAF-2")});
+  EXPECT_TRUE(pages.empty());
+}
