@@ -479,9 +479,6 @@ void AA_main::fillSelectors() {
   Combo1[1]->setEditText(years.at(1));
 }
 
-// Reads the edition date of the track information file and shows what it
-// means. A file that cannot be opened or read is reported once; the window
-// then keeps its placeholder and the file counts as stale.
 QDate installedEdition() {
   QDate edition;
   try {
@@ -494,6 +491,9 @@ QDate installedEdition() {
   return edition;
 }
 
+// Reads the edition date of the track information file and shows what it
+// means. A file that cannot be opened or read is reported once; the window
+// then keeps its placeholder and the file counts as stale.
 void AA_main::showEdition() {
   ZA_public::babaFileFresh = false;
   const EditionState state = editionState(installedEdition(), QDate::currentDate());
