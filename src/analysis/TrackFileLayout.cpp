@@ -183,6 +183,18 @@ void createTable(db::Connection& conn, const Table& t) {
     if (!isPrimaryKey(ix)) conn.execute(createIndexSql(t, ix));
 }
 
+void requireLayout(db::Connection& conn) {
+  for (const Table& t : layout()) {
+    if (!conn.tableExists(t.name))
+      throw db::DbError(db::kErrProvider, QStringLiteral("テーブル %1 がありません。").arg(t.name));
+    QStringList present;
+    for (const db::ColumnInfo& c : conn.columns(t.name)) present << c.name;
+    for (const Column& c : t.columns)
+      if (!present.contains(c.name, Qt::CaseInsensitive))
+        throw db::DbError(db::kErrProvider, QStringLiteral("テーブル %1 に列 %2 がありません。").arg(t.name, c.name));
+  }
+}
+
 void createSchema(db::Connection& conn) {
   for (const Table& t : layout()) createTable(conn, t);
 }

@@ -94,6 +94,10 @@ void holdReadLock(db::Connection& conn);
 // the table has no row.
 QDate readEditionDate(db::Connection& conn);
 
+// A DbError unless the file holds every table of the layout with every one of
+// its columns: a file that lacks one cannot serve the analysis.
+void requireLayout(db::Connection& conn);
+
 // --- Writing --------------------------------------------------------------------
 
 struct SisuuRow {

@@ -19,4 +19,9 @@ QString storePath();
 // character outside code page 932) or a failed write.
 bool setRegString(std::uint32_t root, const QString& subKey, const QString& name, const QString& value);
 
+// Reads the string value `name` of the key `subKey` under `root` into
+// `value`. False, with `value` empty, when the key or the value is not there
+// or cannot be read; a value that is there and empty gives true.
+bool GetKeyValue(std::uint32_t root, const QString& subKey, const QString& name, QString& value);
+
 }  // namespace basReg

@@ -34,8 +34,8 @@ int defaultAnswer(int style) {
   const int buttons = style & 7;
   const int defaultButton = (style >> 8) & 3;  // 0, 1 or 2
   static const int answers[6][3] = {
-      {vbOK, vbOK, vbOK},       {vbOK, vbCancel, vbCancel}, {vbAbort, vbRetry, vbIgnore},
-      {vbYes, vbNo, vbCancel},  {vbYes, vbNo, vbNo},        {vbRetry, vbCancel, vbCancel},
+      {vbOK, vbOK, vbOK},      {vbOK, vbCancel, vbCancel}, {vbAbort, vbRetry, vbIgnore},
+      {vbYes, vbNo, vbCancel}, {vbYes, vbNo, vbNo},        {vbRetry, vbCancel, vbCancel},
   };
   if (buttons > 5) return vbOK;
   return answers[buttons][defaultButton];
@@ -62,11 +62,13 @@ static QString nextFile(std::deque<QString>& q) {
 
 QString ScriptedHost::openFileName(const FileRequest& request) {
   dialogTitles << request.title;
+  fileRequests.push_back(request);
   return nextFile(fileAnswers);
 }
 
 QString ScriptedHost::saveFileName(const FileRequest& request) {
   dialogTitles << request.title;
+  fileRequests.push_back(request);
   return nextFile(fileAnswers);
 }
 

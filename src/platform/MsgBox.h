@@ -37,6 +37,8 @@ struct FileRequest {
   QString folder;    // initial folder ("" = current)
   QString fileName;  // proposed name
   QString filter;    // "CSVファイル (*.csv)" style, ";;"-separated
+  // A save dialog replaces an existing file without asking first.
+  bool overwriteWithoutAsking = false;
 };
 
 class Host {
@@ -72,6 +74,7 @@ class ScriptedHost : public Host {
   std::deque<QString> fileAnswers;  // for open/save/folder dialogs
   std::deque<bool> printerAnswers;
   QStringList dialogTitles;
+  std::vector<FileRequest> fileRequests;  // every open and save dialog, in order
 
   int show(const QString& prompt, int style, const QString& title) override;
   QString openFileName(const FileRequest& request) override;

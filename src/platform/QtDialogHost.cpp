@@ -18,7 +18,8 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> buttonsOf(int style) {
   switch (style & 7) {
-    case vbOKCancel: return {{vbOK, u"OK", QMessageBox::AcceptRole}, {vbCancel, u"キャンセル", QMessageBox::RejectRole}};
+    case vbOKCancel:
+      return {{vbOK, u"OK", QMessageBox::AcceptRole}, {vbCancel, u"キャンセル", QMessageBox::RejectRole}};
     case vbAbortRetryIgnore:
       return {{vbAbort, u"中止(&A)", QMessageBox::RejectRole},
               {vbRetry, u"再試行(&R)", QMessageBox::AcceptRole},
@@ -70,7 +71,10 @@ QString QtDialogHost::openFileName(const FileRequest& r) {
 }
 
 QString QtDialogHost::saveFileName(const FileRequest& r) {
-  return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, r.folder + r.fileName, r.filter);
+  const QFileDialog::Options options =
+      r.overwriteWithoutAsking ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, r.folder + r.fileName, r.filter, nullptr,
+                                      options);
 }
 
 QString QtDialogHost::folderName(const QString& title, const QString& start) {

@@ -233,9 +233,6 @@ void AA_main::buildMenus() {
   menu_help_graph = menu_help->addAction(QStringLiteral("ヘルプ―グラフの見方"));
   menu_system_version = menu_help->addAction(QStringLiteral("バージョン情報"));
   menu_help_HP = menu_help->addAction(QStringLiteral("サポートホームページを開く"));
-  // Commands whose forms this edition does not have yet are shown greyed.
-  for (QAction* a : {menu_print_garph, menu_print_CSV, menu_babaKousin, menu_help_graph, menu_system_version})
-    a->setEnabled(false);
 }
 
 void AA_main::buildToolbars() {
@@ -366,6 +363,11 @@ void AA_main::connectHandlers() {
   on(menu_db_ini, &AA_main::menu_db_ini_Click);
   on(menu_DB_saiteki, &AA_main::menu_DB_saiteki_Click);
   on(menu_help_hepl, &AA_main::menu_help_hepl_Click);
+  on(menu_print_garph, &AA_main::menu_print_garph_Click);
+  on(menu_print_CSV, &AA_main::menu_print_CSV_Click);
+  on(menu_babaKousin, &AA_main::menu_babaKousin_Click);
+  on(menu_help_graph, &AA_main::menu_help_graph_Click);
+  on(menu_system_version, &AA_main::menu_system_version_Click);
   connect(tbMenuFile, &QToolBar::actionTriggered, this,
           [this](QAction* a) { app::handleEvent([&] { tbMenuFile_ButtonClick(a->data().toString()); }); });
   connect(tbMenuMove, &QToolBar::actionTriggered, this,
@@ -485,11 +487,7 @@ void AA_main::fillSelectors() {
   Combo1[1]->setEditText(years.at(1));
 }
 
-// Reads the edition date of the track information file and shows what it
-// means. A file that cannot be opened or read is reported once; the window
-// then keeps its placeholder and the file counts as stale.
-void AA_main::showEdition() {
-  ZA_public::babaFileFresh = false;
+QDate installedEdition() {
   QDate edition;
   try {
     ZB_function::openBabaConn(ZB_function::getAppPath() + TrackFile::fileName());
@@ -498,7 +496,15 @@ void AA_main::showEdition() {
     msgbox::MsgBox(QStringLiteral("dataファイルが開けません"));
   }
   ZB_function::cnBaba.close();
-  const EditionState state = editionState(edition, QDate::currentDate());
+  return edition;
+}
+
+// Reads the edition date of the track information file and shows what it
+// means. A file that cannot be opened or read is reported once; the window
+// then keeps its placeholder and the file counts as stale.
+void AA_main::showEdition() {
+  ZA_public::babaFileFresh = false;
+  const EditionState state = editionState(installedEdition(), QDate::currentDate());
   if (!state.known) return;
   Label10->setText(state.label);
   txtFileKigen->setVisible(state.notice);

@@ -40,6 +40,9 @@ struct EditionState {
   bool fresh = false;   // babaFileFresh: at most 31 days old
 };
 EditionState editionState(const QDate& edition, const QDate& today);
+// The edition date of the installed track information file; the zero date
+// when it has none. A file that cannot be opened or read is reported once.
+QDate installedEdition();
 
 // The items of the year selector on `today`: last, this and next year.
 QStringList yearItems(const QDate& today);
@@ -158,6 +161,8 @@ class AA_main : public QMainWindow {
   // Moves emphasis selector `index` (its height stays).
   void placeGraphStress(int index, float left, float top, float width);
   void showNoticeFile();
+  // Label10 alone: the edition an installation has just put in place.
+  void setEditionLabel(const QString& text);
   // Runs a view builder of another part; the selected horse is put back
   // after it, whatever loop of its own it ran over the horses.
   void buildKeepingHorse(const std::function<void()>& builder);
@@ -186,6 +191,11 @@ class AA_main : public QMainWindow {
   void lblHpUrl_Click();
   void cmdReadCyoku_Click();
   void commAuto_Click();
+  void menu_print_garph_Click();
+  void menu_print_CSV_Click();
+  void menu_babaKousin_Click();
+  void menu_help_graph_Click();
+  void menu_system_version_Click();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -10,6 +10,9 @@
 #include "racemodel/ZA_public.h"
 #include "ui/AA_main.h"
 #include "ui/AD_drawGraph.h"
+#include "ui/AD_version.h"
+#include "ui/AF_print.h"
+#include "ui/EA_hlpGraph.h"
 #include "ui/ProgramSettings.h"
 #include "ui/Routines.h"
 
@@ -150,6 +153,27 @@ void AA_main::showReadKaisai() {
 }
 
 void AA_main::lblHpUrl_Click() { ZB_function::openURL(ui::supportPageAddress(), this); }
+
+void AA_main::menu_print_garph_Click() {
+  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-16"), [] { ui::call(ui::routines().showPrintForm); });
+}
+
+void AA_main::menu_print_CSV_Click() {
+  // The export counts its horses with the selected horse's variable.
+  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-15"), [this] { buildKeepingHorse(AF_print::writeCsv); });
+}
+
+void AA_main::menu_babaKousin_Click() {
+  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-8"), [] { ui::call(ui::routines().showBabaFile); });
+}
+
+void AA_main::menu_help_graph_Click() {
+  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-13"), [] { EA_hlpGraph::showForm(nullptr); });
+}
+
+void AA_main::menu_system_version_Click() {
+  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-19"), [] { AD_version::showForm(nullptr); });
+}
 
 void AA_main::cmdReadCyoku_Click() {
   errtrap::run(trapOn(), QStringLiteral("Error-AA_main-1"), [] {

@@ -43,6 +43,8 @@ void paintText(QPainter& painter, const DrawItem& item) {
   painter.drawText(QPointF(item.x1, item.y1 + kDesignAscent * font.pixelSize()), item.text);
 }
 
+}  // namespace
+
 void paintItem(QPainter& painter, const DrawItem& item, double twipsPerPenPixel) {
   if (item.kind == DrawItem::Kind::Text) return paintText(painter, item);
   painter.setPen(penFor(item, twipsPerPenPixel));
@@ -54,8 +56,6 @@ void paintItem(QPainter& painter, const DrawItem& item, double twipsPerPenPixel)
     case DrawItem::Kind::Text: break;
   }
 }
-
-}  // namespace
 
 void paintPicture(QPainter& painter, const Picture& picture, double twipsPerPenPixel) {
   painter.save();

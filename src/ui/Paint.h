@@ -10,6 +10,7 @@ class QPainter;
 namespace ui {
 
 class Picture;
+struct DrawItem;
 
 // Twips per pixel on the screen, the conversions the window uses, and the
 // fonts: those of the forms' controls.
@@ -22,5 +23,7 @@ using controls::toTwips;
 // Paints the picture's background and drawing. Pen widths are counted in
 // pixels of the device: `twipsPerPenPixel` twips each.
 void paintPicture(QPainter& painter, const Picture& picture, double twipsPerPenPixel = kTwipsPerPixel);
+// Paints one drawn line, box, circle or text, as paintPicture paints it.
+void paintItem(QPainter& painter, const DrawItem& item, double twipsPerPenPixel = kTwipsPerPixel);
 
 }  // namespace ui

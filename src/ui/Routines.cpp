@@ -13,6 +13,8 @@
 #include "store/frmDBMaintenance.h"
 #include "ui/AnaMain.h"
 #include "ui/AnaUma.h"
+#include "ui/AF_startPrint.h"
+#include "ui/CA_babaFile.h"
 #include "update/UpdateRuns.h"
 
 namespace ui {
@@ -34,6 +36,8 @@ Routines defaultRoutines() {
   r.reinitialiseDataDB = [] { return store::reinitialiseDataDB(); };
   r.showMaintenance = [] { frmDBMaintenance::showForm(); };
   r.endApp = [] { ZB_function::endApp(); };
+  r.showBabaFile = [] { CA_babaFile::showForm(mainWindow().widget()); };
+  r.showPrintForm = [] { AF_startPrint::showForm(mainWindow().widget()); };
   return r;
 }
 

@@ -254,3 +254,42 @@ TEST(RegistryStandIn, WritesStringValuesIntoRegistryIni) {
   EXPECT_FALSE(basReg::setRegString(basReg::HKEY_CURRENT_USER, QStringLiteral("Software"), QStringLiteral("a"),
                                     QStringLiteral("two\r\nlines")));
 }
+
+TEST(RegistryStandIn, ReadsBackWhatWasWrittenAndTellsAMissingValueFromAnEmptyOne) {
+  TempAppFolder folder;
+  using basReg::HKEY_CURRENT_USER;
+  using basReg::HKEY_LOCAL_MACHINE;
+  const QString key = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
+  ASSERT_TRUE(basReg::setRegString(HKEY_LOCAL_MACHINE, key, QStringLiteral("PATH"), QStringLiteral("/usr/bin/情報")));
+  ASSERT_TRUE(basReg::setRegString(HKEY_LOCAL_MACHINE, key, QStringLiteral("Empty"), QString()));
+  struct Case {
+    std::uint32_t root;
+    const char* key;
+    const char* name;
+    bool found;
+    QString value;
+  };
+  const Case cases[] = {
+      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", true, QStringLiteral("/usr/bin/情報")},
+      {HKEY_LOCAL_MACHINE, "software/microsoft/shared tools/msinfo", "path", true, QStringLiteral("/usr/bin/情報")},
+      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "Empty", true, QString()},
+      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "Other", false, QString()},
+      {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO", false, QString()},
+      {HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", false, QString()},
+      {0x12345678u, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", false, QString()},
+  };
+  for (const Case& c : cases) {
+    QString value = QStringLiteral("left over");
+    EXPECT_EQ(basReg::GetKeyValue(c.root, QLatin1String(c.key), QLatin1String(c.name), value), c.found)
+        << c.key << " " << c.name;
+    EXPECT_EQ(value, c.value) << c.key << " " << c.name;
+  }
+}
+
+TEST(RegistryStandIn, WithoutTheFileNothingIsRead) {
+  TempAppFolder folder;
+  QString value = QStringLiteral("left over");
+  EXPECT_FALSE(basReg::GetKeyValue(basReg::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE"), QStringLiteral("A"), value));
+  EXPECT_TRUE(value.isEmpty());
+  EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("Registry.ini"))));
+}

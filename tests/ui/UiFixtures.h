@@ -134,9 +134,11 @@ inline void finishLoad() {
 namespace uitest {
 
 // The files that ship next to the program.
-inline const char* const kShippedFiles[] = {"List.gif",  "icoLeftArrow.ico", "icoRightArrow.ico", "Graph.gif",
-                                            "bacyu.gif", "hikaku.gif",       "DataLab.gif",       "Print.gif",
-                                            "End.gif",   "File.gif",         "taizyu.gif",        "Veltrano.ini"};
+inline const char* const kShippedFiles[] = {
+    "List.gif",      "icoLeftArrow.ico",   "icoRightArrow.ico", "Graph.gif",      "bacyu.gif",
+    "hikaku.gif",    "DataLab.gif",        "Print.gif",         "End.gif",        "File.gif",
+    "taizyu.gif",    "Veltrano.ini",       "graphZentai.jpg",   "graphSisuu.jpg", "graphCyakuTuka.jpg",
+    "graphBaba.jpg", "graphKyoriWaku.jpg", "graphTaizyu.jpg",   "harrow.cur"};
 
 // An application folder with the shipped files, the code table and a track
 // information file of a given edition, and a scripted message host. The

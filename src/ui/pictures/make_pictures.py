@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the eleven toolbar pictures of the main window (16 x 16 pixels) and
-writes them as the GIF and ICO files the window loads. Run it again only to
-change a picture: the files it writes are kept beside it.
+the pointer of the graph help's links (a 32 x 32 cursor), and writes them as
+the GIF, ICO and CUR files the program loads. Run it again only to change a
+picture: the files it writes are kept beside it.
 
     python3 make_pictures.py [output folder]
 """
@@ -27,11 +28,12 @@ BROWN = (128, 80, 32)
 
 
 class Canvas:
-    def __init__(self):
-        self.px = [[CLEAR] * SIZE for _ in range(SIZE)]
+    def __init__(self, size=SIZE):
+        self.size = size
+        self.px = [[CLEAR] * size for _ in range(size)]
 
     def dot(self, x, y, c):
-        if 0 <= x < SIZE and 0 <= y < SIZE:
+        if 0 <= x < self.size and 0 <= y < self.size:
             self.px[y][x] = c
 
     def rect(self, x1, y1, x2, y2, c, fill=None):
@@ -61,8 +63,8 @@ class Canvas:
 
     def polygon(self, points, c):
         """Fills a polygon by the even-odd rule at pixel centres."""
-        for y in range(SIZE):
-            for x in range(SIZE):
+        for y in range(self.size):
+            for x in range(self.size):
                 inside = False
                 px, py = x + 0.5, y + 0.5
                 for i in range(len(points)):
@@ -191,6 +193,30 @@ def scale():
     return c
 
 
+def hand():
+    """The pointer over the graph help's links: a hand pointing up, its
+    fingertip the hot spot."""
+    c = Canvas(32)
+    outline = [(9, 1), (12, 1), (13, 2), (13, 11), (15, 10), (18, 10), (19, 11), (21, 11), (22, 12), (24, 12),
+               (25, 13), (26, 14), (26, 22), (24, 27), (23, 30), (10, 30), (9, 27), (3, 19), (3, 16), (5, 15),
+               (8, 18), (8, 2)]
+    for i in range(len(outline)):
+        (x1, y1), (x2, y2) = outline[i - 1], outline[i]
+        c.line(x1, y1, x2, y2, BLACK)
+    # The palm from its middle out to the outline, then the finger lines.
+    todo = [(15, 20)]
+    while todo:
+        x, y = todo.pop()
+        if 0 <= x < c.size and 0 <= y < c.size and c.px[y][x] is CLEAR:
+            c.px[y][x] = WHITE
+            todo += [(x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)]
+    for x, y1, y2 in ((13, 11, 16), (18, 11, 16), (22, 13, 16)):
+        c.line(x, y1, x, y2, BLACK)
+    return c
+
+
+HAND_HOT_SPOT = (10, 1)
+
 PICTURES = {
     "List.gif": race_list,
     "icoLeftArrow.ico": lambda: arrow(False),
@@ -267,7 +293,10 @@ def gif(canvas):
             bytes([min_code]) + blocks + b"\x00\x3B")
 
 
-def ico(canvas):
+def ico(canvas, hot_spot=None):
+    """An icon, or with a hot spot a cursor: the same file but for its type
+    and the hot spot in place of the colour planes and depth."""
+    size = canvas.size
     pixels = bytearray()
     for row in reversed(canvas.px):
         for p in row:
@@ -275,14 +304,16 @@ def ico(canvas):
     mask_row = bytearray()
     mask = bytearray()
     for row in reversed(canvas.px):
-        mask_row = bytearray(4)
+        mask_row = bytearray((size + 31) // 32 * 4)
         for x, p in enumerate(row):
             if p is None:
                 mask_row[x // 8] |= 0x80 >> (x % 8)
         mask += mask_row
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 32, 0, len(pixels) + len(mask), 0, 0, 0, 0)
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, len(pixels) + len(mask), 0, 0, 0, 0)
     image = header + pixels + mask
-    return struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 32, len(image), 22) + image
+    kind, first, second = (1, 1, 32) if hot_spot is None else (2, hot_spot[0], hot_spot[1])
+    return (struct.pack("<HHH", 0, kind, 1) + struct.pack("<BBBBHHII", size, size, 0, 0, first, second, len(image), 22) +
+            image)
 
 
 def main():
@@ -290,6 +321,7 @@ def main():
     for name, draw in PICTURES.items():
         canvas = draw()
         (folder / name).write_bytes(ico(canvas) if name.endswith(".ico") else gif(canvas))
+    (folder / "harrow.cur").write_bytes(ico(hand(), HAND_HOT_SPOT))
 
 
 if __name__ == "__main__":
