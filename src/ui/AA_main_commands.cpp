@@ -10,9 +10,6 @@
 #include "racemodel/ZA_public.h"
 #include "ui/AA_main.h"
 #include "ui/AD_drawGraph.h"
-#include "ui/AD_version.h"
-#include "ui/AF_print.h"
-#include "ui/EA_hlpGraph.h"
 #include "ui/ProgramSettings.h"
 #include "ui/Routines.h"
 
@@ -160,7 +157,8 @@ void AA_main::menu_print_garph_Click() {
 
 void AA_main::menu_print_CSV_Click() {
   // The export counts its horses with the selected horse's variable.
-  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-15"), [this] { buildKeepingHorse(AF_print::writeCsv); });
+  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-15"),
+               [this] { buildKeepingHorse([] { ui::call(ui::routines().writeCsv); }); });
 }
 
 void AA_main::menu_babaKousin_Click() {
@@ -168,11 +166,11 @@ void AA_main::menu_babaKousin_Click() {
 }
 
 void AA_main::menu_help_graph_Click() {
-  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-13"), [] { EA_hlpGraph::showForm(nullptr); });
+  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-13"), [] { ui::call(ui::routines().showGraphHelp); });
 }
 
 void AA_main::menu_system_version_Click() {
-  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-19"), [] { AD_version::showForm(nullptr); });
+  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-19"), [] { ui::call(ui::routines().showVersion); });
 }
 
 void AA_main::cmdReadCyoku_Click() {

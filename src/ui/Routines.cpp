@@ -11,10 +11,13 @@
 #include "race/frmKaisai.h"
 #include "store/DataDBSetup.h"
 #include "store/frmDBMaintenance.h"
+#include "ui/AD_version.h"
+#include "ui/AF_print.h"
+#include "ui/AF_startPrint.h"
 #include "ui/AnaMain.h"
 #include "ui/AnaUma.h"
-#include "ui/AF_startPrint.h"
 #include "ui/CA_babaFile.h"
+#include "ui/EA_hlpGraph.h"
 #include "update/UpdateRuns.h"
 
 namespace ui {
@@ -38,6 +41,9 @@ Routines defaultRoutines() {
   r.endApp = [] { ZB_function::endApp(); };
   r.showBabaFile = [] { CA_babaFile::showForm(mainWindow().widget()); };
   r.showPrintForm = [] { AF_startPrint::showForm(mainWindow().widget()); };
+  r.writeCsv = [] { AF_print::writeCsv(); };
+  r.showGraphHelp = [] { EA_hlpGraph::showForm(nullptr); };
+  r.showVersion = [] { AD_version::showForm(nullptr); };
   return r;
 }
 

@@ -34,6 +34,10 @@ struct Routines {
   std::function<void()> jvLinkSettings;
   std::function<void()> showBabaFile;
   std::function<void()> showPrintForm;
+  // The CSV export of the speed indices (it loops on the selected horse).
+  std::function<void()> writeCsv;
+  std::function<void()> showGraphHelp;
+  std::function<void()> showVersion;
   std::function<void()> showParaSet;
   std::function<void()> showMakerTools;
   std::function<void()> showOptions;

@@ -65,18 +65,28 @@ std::vector<Entry> entries() {
        [](ui::Routines& r) { r.readData = fail; }},
       {"commAuto", [](AA_main& w) { w.commAuto->click(); }, "Error-AA_main-2",
        [](ui::Routines& r) { r.showMakerTools = fail; }},
+      {"menu_babaKousin", menu(&AA_main::menu_babaKousin), "Error-AA_main-8",
+       [](ui::Routines& r) { r.showBabaFile = fail; }},
       {"menu_db_ini", menu(&AA_main::menu_db_ini), "Error-AA_main-9",
        [](ui::Routines& r) { r.reinitialiseDataDB = [] { return fail(), false; }; }},
       {"menu_DB_JVLink", menu(&AA_main::menu_DB_JVLink), "Error-AA_main-10",
        [](ui::Routines& r) { r.jvLinkSettings = fail; }},
       {"menu_DB_sokuhou", menu(&AA_main::menu_DB_sokuhou), "Error-AA_main-11",
        [](ui::Routines& r) { r.dbPrompt = [](const QString&, const QString&) { fail(); }; }},
+      {"menu_help_graph", menu(&AA_main::menu_help_graph), "Error-AA_main-13",
+       [](ui::Routines& r) { r.showGraphHelp = fail; }},
       {"menu_help_hepl", menu(&AA_main::menu_help_hepl), "Error-AA_main-14",
        [](ui::Routines&) { ZB_function::setUrlOpener([](const QUrl&) { fail(); }); }},
+      {"menu_print_CSV", menu(&AA_main::menu_print_CSV), "Error-AA_main-15",
+       [](ui::Routines& r) { r.writeCsv = fail; }},
+      {"menu_print_garph", menu(&AA_main::menu_print_garph), "Error-AA_main-16",
+       [](ui::Routines& r) { r.showPrintForm = fail; }},
       {"menu_system_end", menu(&AA_main::menu_system_end), "Error-AA_main-17",
        [](ui::Routines& r) { r.endApp = fail; }},
       {"menu_system_option", menu(&AA_main::menu_system_option), "Error-AA_main-18",
        [](ui::Routines& r) { r.showOptions = fail; }},
+      {"menu_system_version", menu(&AA_main::menu_system_version), "Error-AA_main-19",
+       [](ui::Routines& r) { r.showVersion = fail; }},
   };
 }
 
@@ -116,8 +126,9 @@ TEST_F(Menu, TheMenuBarInDisplayOrder) {
                          "JVLink設定 / 初期化",
                          "馬場情報ファイル更新(&S)", "オプション設定(&O)",
                          "ヘルプ(&H) / ヘルプ / ヘルプ―グラフの見方 / バージョン情報 / サポートホームページを開く"}));
-  for (QAction* a : {w.menu_VAN, w.menu_DB_sokuhou, w.menu_DB_saiteki, w.menu_DB_JVLink, w.menu_db_ini,
-                     w.menu_system_option, w.menu_help_hepl, w.menu_help_HP, w.menu_system_end})
+  for (QAction* a : {w.menu_kaisai, w.menu_print_garph, w.menu_print_CSV, w.menu_system_end, w.menu_VAN,
+                     w.menu_DB_sokuhou, w.menu_DB_saiteki, w.menu_DB_JVLink, w.menu_db_ini, w.menu_babaKousin,
+                     w.menu_system_option, w.menu_help_hepl, w.menu_help_graph, w.menu_system_version, w.menu_help_HP})
     EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
   EXPECT_EQ(w.cmdReadCyoku->text(), "←開催直接指定読込み");
   EXPECT_EQ(w.commAuto->text(), "Command1");
