@@ -8,6 +8,11 @@
 
 namespace PdfPages {
 
+// A printed graph page holds sixteen horses, four across and four down.
+constexpr int kGraphsPerPage = 16;
+// The graph pages of a race of `horses` runners.
+constexpr int graphPages(int horses) { return horses > 0 ? (horses + kGraphsPerPage - 1) / kGraphsPerPage : 0; }
+
 // stem + page + ".pdf": "/tmp/race" and 2 give "/tmp/race2.pdf".
 QString fileName(const QString& stem, int page);
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/EventGuard.h"
+#include "app/PdfPages.h"
 #include "app/ZB_function.h"
 #include "maker/DB_calSisuu.h"
 #include "maker/MakerSettings.h"
@@ -30,8 +31,6 @@ QPointer<DA_Auto> theForm;
 
 constexpr int kLeft = 120;
 constexpr int kWidth = 3255;
-// The racecourse's graphs go 16 to a printed page, one PDF file a page.
-constexpr int kGraphsPerPage = 16;
 
 template <class W>
 W* named(W* widget, const char* name) {
@@ -224,11 +223,11 @@ QString DA_Auto::pdfLinkText(const QString& stem) {
           QStringLiteral(
               "'>シェアウェア「Kirabane」</A>が出力するスピード指数グラフの公開です<BR><BR>"
               "↓のpdfファイルをクリックして開いてください<BR><BR>");
-  const int pages = (umaCount + kGraphsPerPage - 1) / kGraphsPerPage;
-  const QString folder = html(MakerSettings::pdfFolder()) + html(stem);
+  const int pages = PdfPages::graphPages(umaCount);
+  // The pages' files as printing to PDF names them under the same stem.
   for (int p = 1; p <= pages; ++p)
-    text += QStringLiteral("<A href='%1%2.pdf' target='_blank'>■グラフpdf(%2ページ)</A><BR>")
-                .arg(folder, QString::number(p));
+    text += QStringLiteral("<A href='%1' target='_blank'>■グラフpdf(%2ページ)</A><BR>")
+                .arg(html(MakerSettings::pdfFolder() + PdfPages::fileName(stem, p)), QString::number(p));
   text += QStringLiteral("<BR><BR>中央競馬全場・全レースの予想は「Taskoren」をお求め下さい<BR><A href='") +
           html(MakerSettings::shopPage()) + QStringLiteral("'>こちら「") + html(MakerSettings::shopName()) +
           QStringLiteral("」での販売となります</A><BR><BR>");

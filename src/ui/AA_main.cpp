@@ -275,6 +275,9 @@ void AA_main::buildSelectors() {
   Label10 = named(new QLabel(QStringLiteral("Label10"), c), QStringLiteral("Label10"));
   Label10->setGeometry(ui::pixelRect(8505, 720, 4725, 255));
   Label10->setFont(designFont(9, true));
+  // The edition label runs under the maker button's place: the button stays
+  // on top, where it can be clicked.
+  commAuto->raise();
 }
 
 void AA_main::buildViews() {

@@ -36,7 +36,7 @@ namespace {
 bool trapOn() { return !kanriMode; }
 
 // Sixteen graphs to a page, four across and four down, under the title line.
-constexpr int kGraphsPerPage = 16;
+using PdfPages::kGraphsPerPage;
 constexpr int kCellsAcross = 4;
 constexpr float kCellWidth = 3800;
 constexpr float kCellHeight = 2700;
@@ -291,7 +291,7 @@ void startPrint(AA_main& main, AF_startPrint& form) {
 
 void printGraph(AA_main& main, const Job& job) {
   errtrap::run(trapOn(), QStringLiteral("Error-modAF-2"), [&] {
-    const int pages = umaCount > 0 ? (umaCount + kGraphsPerPage - 1) / kGraphsPerPage : 0;
+    const int pages = PdfPages::graphPages(umaCount);
     for (int p = 1; p <= pages; ++p) {
       msgbox::MsgBox(QString::number(p) + QStringLiteral("ページ目を印刷します"), msgbox::vbOKOnly);
       printGraphPage(main, job, kGraphsPerPage * p - (kGraphsPerPage - 1), kGraphsPerPage * p);

@@ -5,16 +5,22 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "RaceStore.h"
 #include "UiFixtures.h"
 #include "maker/DA_Auto.h"
 #include "maker/MakerFiles.h"
+#include "maker/MakerSettings.h"
+#include "platform/Cp932.h"
 #include "store/Layout.h"
+#include "ui/AF_print.h"
+#include "ui/AF_startPrint.h"
 
 using namespace ZA_public;
 
@@ -88,6 +94,8 @@ TEST_F(MakerMode, Command1OpensTheFormWhoseButtonsWriteTheLinkTextAndBuildTheEdi
   ui::routines() = ui::defaultRoutines();
   storeRaceDay();
   ASSERT_TRUE(w.commAuto->isVisible());
+  // Nothing covers the button: the edition label's place runs under it.
+  EXPECT_EQ(w.commAuto->parentWidget()->childAt(w.commAuto->geometry().center()), w.commAuto);
   w.commAuto->click();
   DA_Auto* form = DA_Auto::loaded();
   ASSERT_NE(form, nullptr);
@@ -119,6 +127,45 @@ TEST_F(MakerMode, Command1OpensTheFormWhoseButtonsWriteTheLinkTextAndBuildTheEdi
   c.open(edition);
   EXPECT_EQ(c.scalar(QStringLiteral("SELECT S_sisuu FROM T_sisuu WHERE S_zyo = '06'")).toDouble(), 1.0);
   EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T_sisuu")).toInt(), 2);
+}
+
+// The link text names the files that printing the race's graphs to PDF under
+// the same stem writes: 17 horses, two pages.
+TEST_F(MakerMode, TheLinkTextNamesTheFilesThatPrintingTheGraphsToPdfWrites) {
+  writeTrackFile(7);
+  AA_main& w = window();
+  ui::routines() = ui::defaultRoutines();
+  anatest::RaceBuilder race(17, 2, QStringLiteral("05"), 1600, 1, uitest::kRaceDay);
+  for (int h = 1; h <= 17; ++h) race.run(h, 0).date(uitest::kRaceDay).waku(1 + (h - 1) % 8);
+  raceName = QStringLiteral("ダービー GI");
+  uitest::finishLoad();
+
+  w.commAuto->click();
+  DA_Auto* form = DA_Auto::loaded();
+  ASSERT_NE(form, nullptr);
+  form->txtFileName->setText(QStringLiteral("derby"));
+  form->cmdPdfOut->click();
+  QFile file(folder.path(QStringLiteral("01pdf書込み.txt")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = cp932::decode(file.readAll());
+  QStringList linked;
+  const QRegularExpression href(QStringLiteral("href='([^']*\\.pdf)'"));
+  for (const QRegularExpressionMatch& m : href.globalMatch(text)) {
+    ASSERT_TRUE(m.captured(1).startsWith(MakerSettings::pdfFolder()));
+    linked << m.captured(1).mid(MakerSettings::pdfFolder().size());
+  }
+  EXPECT_EQ(linked.size(), 2);
+
+  const AF_print::PrinterLister previous = AF_print::setPrinterLister([] { return AF_print::PrinterList{}; });
+  AF_print::setCurrentPrinter(QString());
+  QDir().mkpath(folder.path(QStringLiteral("pdf")));
+  w.selectTab(QStringLiteral("グラフ表示"));
+  AF_startPrint* print = AF_startPrint::showForm(&w);
+  print->cmbPrinter->setCurrentText(AF_print::pdfTarget());
+  host->fileAnswers.push_back(folder.path(QStringLiteral("pdf/derby.pdf")));
+  print->cmdPrint->click();
+  AF_print::setPrinterLister(previous);
+  EXPECT_EQ(QDir(folder.path(QStringLiteral("pdf"))).entryList(QDir::Files, QDir::Name), linked);
 }
 
 TEST_F(MakerMode, AFailingBuildShowsItsStepAndCause) {
