@@ -1,6 +1,13 @@
 #include "app/AE_iniPara.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
 #include "app/ZB_function.h"
+#include "app/basMain.h"
+#include "app/clsApp.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Profile.h"
 #include "platform/Vb.h"
@@ -54,7 +61,7 @@ void readAll() {
   for (int i = 0; i < 7; ++i)
     iniGraph[static_cast<size_t>(i)] =
         getIniString(QStringLiteral("graph"), indexedKey("iniGraph", i), QStringLiteral("true"), file);
-  lastTime = getIniString(QStringLiteral("Van"), QStringLiteral("LastTime"), firstDownloadTime(), file);
+  readLastTime();
   kakeritu = numbers.read(QStringLiteral("graph"), QStringLiteral("kakeritu"), QStringLiteral("0.3"));
   readSite = getIniString(QStringLiteral("site"), QStringLiteral("site"), QStringLiteral("サイト1"), file);
   for (int i = 0; i < 7; ++i)
@@ -64,9 +71,41 @@ void readAll() {
       getIniString(QStringLiteral("Tekisei"), QStringLiteral("paraTekiseiKikan"), QStringLiteral("1.5年以内"), file);
 }
 
+// A write replaces the file through a work file beside it; a program killed
+// in between leaves that behind for good.
+void removeWorkFiles() {
+  static const QRegularExpression workFile(QStringLiteral("^Moskel\\.ini\\.[A-Za-z0-9]{6}$"));
+  const QDir folder(ZB_function::getAppPath());
+  for (const QString& name : folder.entryList({QStringLiteral("Moskel.ini.*")}, QDir::Files | QDir::Hidden)) {
+    if (!workFile.match(name).hasMatch()) continue;
+    if (QFile::remove(folder.filePath(name)))
+      theApp().Log(QStringLiteral("書き込みの途中で残った作業ファイルを削除しました: ") + folder.filePath(name));
+  }
+}
+
+bool isLastTime(const QString& value) {
+  static const QRegularExpression fourteenDigits(QStringLiteral("^[0-9]{14}$"));
+  if (!fourteenDigits.match(value).hasMatch()) return false;
+  // A time ahead of the clock would make every download find nothing newer.
+  return value <= QDateTime::currentDateTime().addDays(1).toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
 }  // namespace
 
-void readIniPara() { errtrap::run(!ZA_public::kanriMode, kReadError, readAll); }
+void readLastTime() {
+  const QString value =
+      ZB_function::getIniString(QStringLiteral("Van"), QStringLiteral("LastTime"), firstDownloadTime(), iniFile());
+  lastTime = isLastTime(value) ? value : firstDownloadTime();
+  if (lastTime != value)
+    theApp().Log(iniFile() + QStringLiteral(" [Van] LastTime=") + value +
+                 QStringLiteral(" は最終データ日付として使えないため、") + firstDownloadTime() +
+                 QStringLiteral(" から読み込みます"));
+}
+
+void readIniPara() {
+  removeWorkFiles();
+  errtrap::run(!ZA_public::kanriMode, kReadError, readAll);
+}
 
 const QString& firstDownloadTime() {
   static const QString time = QStringLiteral("20030401000000");

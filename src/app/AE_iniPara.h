@@ -14,8 +14,13 @@ extern QString readSite;
 extern std::array<float, 7> paraTekisei;  // prediction weights
 extern QString paraTekiseiKikan;          // period of the aptitudes
 
-// Reads Moskel.ini into the globals.
+// Reads Moskel.ini into the globals. Work files that a write of Moskel.ini
+// left behind when the program was killed ("Moskel.ini.XXXXXX") go first.
 void readIniPara();
+// Reads LastTime into lastTime. A value that is no time of 14 digits, or one
+// more than a day ahead of the clock, reads as missing (the first download
+// time, so the next download reads everything again), with a trace line.
+void readLastTime();
 
 // The first time the data service offers: an empty store downloads all from
 // here, and it stands for a last download time never written.

@@ -1,5 +1,6 @@
 #include "importers/ImportFrame.h"
 
+#include <QStorageInfo>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
@@ -515,12 +516,14 @@ void ImportConnection::open() {
 }
 
 void ImportConnection::close() {
+  lostAtClose_ = 0;
   if (!conn_.isOpen()) return;
   std::exception_ptr failure;
   try {
     if (conn_.inBatch()) conn_.commitBatch();
   } catch (...) {
     failure = std::current_exception();
+    lostAtClose_ = recordsInBatch_;
   }
   for (TableWriter* w : writers_) w->release();
   conn_.close();  // rolls back what a failed commit left open
@@ -598,16 +601,68 @@ void RecordTransaction::commit() {
   conn_.commitRecord();
 }
 
-bool insertOrUpdate(TableWriter& table, const Row& row) {
-  const std::optional<StoredRow> stored = table.find(row);
+void failedInsert(const FailureLog& log) {
+  const std::exception_ptr insert = std::current_exception();
+  if (log.insert) theApp().errLog();
+  // The update seeks the record's key, where the insert put no row.
+  try {
+    db::raiseNoCurrentRow();
+  } catch (...) {
+    if (log.update) theApp().errLog();
+  }
+  throw ReportedFailure{insert};
+}
+
+void failedUpdate(const FailureLog& log) {
+  if (log.update) theApp().errLog();
+  throw ReportedFailure{std::current_exception()};
+}
+
+bool insertOrUpdate(TableWriter& table, const Row& row, const FailureLog& log) {
+  std::optional<StoredRow> stored = table.find(row);
   if (!stored) {
-    table.insert(row);
-    return true;
+    try {
+      table.insert(row);
+      return true;
+    } catch (const db::DbError& e) {
+      if (!e.isDuplicateKey()) failedInsert(log);
+    } catch (...) {
+      failedInsert(log);
+    }
+    stored = table.find(row);  // stored meanwhile: the update takes over
+    if (!stored) {
+      try {
+        db::raiseNoCurrentRow();
+      } catch (...) {
+        failedUpdate(log);
+      }
+    }
   }
   const int makeDate = table.makeDateColumn();
   if (makeDate >= 0 && storedIsNewer(*stored, row.value(makeDate))) return false;
-  table.update(stored->rowid, row);
+  try {
+    table.update(stored->rowid, row);
+  } catch (...) {
+    failedUpdate(log);
+  }
   return true;
+}
+
+QString failureCauseOf(const std::exception_ptr& failure) {
+  // SQLite's primary result code of a full disk ("database or disk is full").
+  constexpr int kSqliteFull = 13;
+  if (!failure) return QString();
+  try {
+    std::rethrow_exception(failure);
+  } catch (const db::DbError& e) {
+    if ((e.sqliteCode() & 0xff) != kSqliteFull) return QString();
+  } catch (...) {
+    return QString();
+  }
+  const QStorageInfo disk(store::dataDBFolder());
+  return QStringLiteral(
+             "データベースのあるディスク（%1）がいっぱいです。空きを作ってから、データの更新をやり直してください。")
+      .arg(disk.isValid() ? disk.rootPath() : store::dataDBFolder());
 }
 
 // --- The cycle -------------------------------------------------------------------
@@ -620,6 +675,7 @@ ImportCycle::ImportCycle(RecordCheck check, const std::vector<QStringList>& conn
 ImportCycle::~ImportCycle() { closeAll(); }
 
 bool ImportCycle::Add(QByteArrayView record) {
+  failureCause_.clear();
   try {
     checkRecord(record, check_);
     RecordTransaction tx(connection(connectionFor(record)));
@@ -629,8 +685,12 @@ bool ImportCycle::Add(QByteArrayView record) {
       storeRecord(record);
     tx.commit();
     return true;
+  } catch (const ReportedFailure& failure) {
+    failureCause_ = failureCauseOf(failure.first);
+    return false;
   } catch (...) {
     theApp().errLog();
+    failureCause_ = failureCauseOf(std::current_exception());
     return false;
   }
 }
@@ -643,7 +703,15 @@ void ImportCycle::OpenDB() {
       opened.push_back(c.get());
     } catch (...) {
       theApp().errLog();
-      if (policy_ == OpenPolicy::SkipFailedFiles) continue;
+      if (policy_ == OpenPolicy::SkipFailedFiles) {
+        // The table of the file cannot be opened either: its own line.
+        try {
+          db::raiseObjectClosed();
+        } catch (...) {
+          theApp().errLog();
+        }
+        continue;
+      }
       // What follows stays closed, and what this call opened is closed again:
       // no record is stored through half of the files.
       for (ImportConnection* o : opened) {
@@ -662,11 +730,15 @@ void ImportCycle::CloseDB() { closeFailed_ = !closeAll(); }
 
 bool ImportCycle::closeAll() {
   bool ok = true;
+  lostRecords_ = 0;
+  failureCause_.clear();
   for (auto& c : connections_) {
     try {
       c->close();
     } catch (...) {
       theApp().errLog();
+      if (failureCause_.isEmpty()) failureCause_ = failureCauseOf(std::current_exception());
+      lostRecords_ += c->lostAtClose();
       ok = false;
     }
   }

@@ -19,15 +19,19 @@
 //    an importer gives its files, its record checks and two steps: delete
 //    the rows of a record's key, store a record.
 //
-// Every failure inside Add is logged through theApp().errLog and turns into
-// False, and the record's savepoint is rolled back, so the tables hold what
-// they held before the call and the same record can be tried again.
+// Every failure inside Add turns into False, and the record's savepoint is
+// rolled back, so the tables hold what they held before the call and the same
+// record can be tried again. Failures are logged through theApp().errLog; an
+// insert refused for another reason than its key is logged and followed by
+// the update, whose look-up then finds no row, logged in its turn (FailureLog
+// says which of the two an importer keeps silent).
 
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <algorithm>
+#include <exception>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -330,6 +334,8 @@ class ImportConnection {
   // Commits the open batch and closes, also when the commit fails; the first
   // failure is thrown after everything is closed.
   void close();
+  // The records of the batch that the last close could not commit.
+  int lostAtClose() const { return lostAtClose_; }
   // Puts the file of entry `to` where the attached file of `from` was (two
   // files of one split table), and prepares the statements of its writers on
   // it. The open batch is committed first: SQLite detaches no file written in
@@ -361,6 +367,7 @@ class ImportConnection {
   db::Connection conn_;
   std::vector<TableWriter*> writers_;
   int recordsInBatch_ = 0;
+  int lostAtClose_ = 0;
   quint64 generation_ = 0;
 };
 
@@ -378,12 +385,39 @@ class RecordTransaction {
   bool open_ = true;
 };
 
+// Which failures of the insert and of the update an importer writes to the
+// trace log. The change notices and the forecasts keep a failed insert
+// silent; the horses a failed update.
+struct FailureLog {
+  bool insert = true;
+  bool update = true;
+};
+
+// A failure of a record that the importer has logged already, or kept
+// silent on purpose: Add only turns it into False. `first` is what failed
+// first (the insert), for the words to the user.
+struct ReportedFailure {
+  std::exception_ptr first;
+};
+
+// Inside the catch of an insert that failed for another reason than its key:
+// logs it as `log` says, then fails as the update that follows it does (no
+// row under the key), and throws ReportedFailure.
+[[noreturn]] void failedInsert(const FailureLog& log);
+// Inside the catch of a failed update: logs it as `log` says and throws
+// ReportedFailure.
+[[noreturn]] void failedUpdate(const FailureLog& log);
+
 // insertRecord, and updateRecord when the key is stored: the stored row is
 // replaced by the record's unless its MakeDate is greater. False when the
 // stored row was newer and stays. The key is looked up first: a look-up costs
 // a small part of an insert refused for its key, and a download brings most
 // master rows and every replayed row again.
-bool insertOrUpdate(TableWriter& table, const Row& row);
+bool insertOrUpdate(TableWriter& table, const Row& row, const FailureLog& log = {});
+
+// Words for the user when a failure lies with the computer rather than the
+// record: a full disk names the disk of the store. Empty for any other.
+QString failureCauseOf(const std::exception_ptr& failure);
 
 // --- The cycle -------------------------------------------------------------------
 
@@ -397,6 +431,8 @@ class ImportCycle : public clsIImport {
   void OpenDB() override;
   void CloseDB() override;
   bool closeFailed() const override { return closeFailed_; }
+  int lostRecords() const override { return lostRecords_; }
+  QString failureCause() const override { return failureCause_; }
 
  protected:
   // How OpenDB meets a file it cannot open: stop there, leaving the importer
@@ -410,6 +446,9 @@ class ImportCycle : public clsIImport {
 
   ImportConnection& connection(int index = 0) { return *connections_[static_cast<std::size_t>(index)]; }
   int connectionCount() const { return static_cast<int>(connections_.size()); }
+
+  // Which failures of its insert and update the importer logs.
+  FailureLog failureLog;
 
   // The connection a record writes (several only for the odds split over ten
   // files); from the record bytes, since a delete is never cut.
@@ -427,6 +466,8 @@ class ImportCycle : public clsIImport {
   RecordCheck check_;
   OpenPolicy policy_;
   bool closeFailed_ = false;
+  int lostRecords_ = 0;
+  QString failureCause_;
   std::vector<std::unique_ptr<ImportConnection>> connections_;
 };
 
@@ -466,7 +507,7 @@ class RowImporter : public ImportCycle {
     fillRecord(record, rec_);
     map_->put(rec_, row_);
     completeRow(rec_, row_);
-    return insertOrUpdate(table(connectionFor(record)), row_);
+    return insertOrUpdate(table(connectionFor(record)), row_, failureLog);
   }
   // The structure of the last record stored.
   const Rec& rec() const { return rec_; }

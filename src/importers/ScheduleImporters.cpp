@@ -5,7 +5,10 @@ using namespace importers;
 clsImportYS::clsImportYS()
     : RowImporter(QStringList{QStringLiteral("SCHEDULE")}, {{{12, 4}}, {{16, 4}}, {{20, 2}}, {{22, 2}}, {{24, 2}}}) {}
 
-clsImportDM::clsImportDM() : RowImporter(QStringList{QStringLiteral("MINING")}, raceKeyCuts()) {}
+// A failed insert of a forecast is silent; the update after it is not.
+clsImportDM::clsImportDM() : RowImporter(QStringList{QStringLiteral("MINING")}, raceKeyCuts()) {
+  failureLog.insert = false;
+}
 
 // RecInfoKubun, the race key from byte 13, TokuNum_SyubetuCD from TokuNum
 // (29-32) and SyubetuCD (94-95), Kyori and TrackCD.

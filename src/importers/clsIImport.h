@@ -6,6 +6,7 @@
 // closes what it holds).
 
 #include <QByteArrayView>
+#include <QString>
 
 class clsIImport {
  public:
@@ -20,4 +21,10 @@ class clsIImport {
   // they are lost, so the download run must not move its last download time
   // past them. CloseDB itself has no result.
   virtual bool closeFailed() const { return false; }
+  // How many records the last CloseDB that failed could not commit.
+  virtual int lostRecords() const { return 0; }
+  // Words for the user when the last failure of Add or CloseDB lies with the
+  // computer rather than the record (a full disk names its disk); empty
+  // otherwise, and after a success.
+  virtual QString failureCause() const { return QString(); }
 };

@@ -16,6 +16,8 @@ bool clsImportBN::upsertRecord(QByteArrayView record) {
     RecordTransaction tx(connection());
     if (writeRow(record)) tx.commit();
     return true;
+  } catch (const ReportedFailure&) {
+    return false;  // logged where it failed, as its step logs
   } catch (...) {
     theApp().errLog();
     return false;

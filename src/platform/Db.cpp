@@ -95,6 +95,8 @@ int declaredWidth(const QString& type) {
 
 void raiseObjectClosed() { throw DbError(kErrProvider, kObjectClosed); }
 
+void raiseNoCurrentRow() { throw DbError(kErrNoCurrentRow, kNoCurrentRow); }
+
 // --- Connection -------------------------------------------------------------
 
 // Savepoints, releases and commits run for every imported record.
@@ -606,7 +608,7 @@ Recordset::Recordset(QStringList fields, std::vector<QVariantList> rows)
 int Recordset::fieldIndex(const QString& name) const { return lookup_.value(name.toLower(), -1); }
 
 void Recordset::requireRow() const {
-  if (pos_ < 0 || pos_ >= static_cast<int>(rows_.size())) throw DbError(kErrNoCurrentRow, kNoCurrentRow);
+  if (pos_ < 0 || pos_ >= static_cast<int>(rows_.size())) raiseNoCurrentRow();
 }
 
 const Value& Recordset::field(const QString& name) const {

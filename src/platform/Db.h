@@ -50,6 +50,8 @@ inline constexpr int kErrNoCurrentRow = 3021;         // read or write with no c
 // The error of an operation on a closed connection, statement, cursor or
 // importer.
 [[noreturn]] void raiseObjectClosed();
+// The error of a read or write with no current row (EOF/BOF).
+[[noreturn]] void raiseNoCurrentRow();
 
 class DbError : public VbError {
  public:

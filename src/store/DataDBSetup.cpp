@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "app/AE_iniPara.h"
 #include "app/ZB_function.h"
@@ -64,6 +65,26 @@ void removeWorkFiles() {
     if (isCompactionWorkFile(name)) removeFile(dataDBFolder() + name);
 }
 
+// A super-journal that a commit over several files left when the program was
+// killed before it wrote the files' own journals: no journal names it any
+// more, and nothing else ever removes it. One that a journal still beside
+// its file names decides that journal's rollback and stays.
+void removeOrphanSuperJournals() {
+  const QDir folder(dataDBFolder());
+  for (const QString& name : folder.entryList({QStringLiteral("sub*.mdb-mj*")}, QDir::Files | QDir::Hidden)) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QList<QByteArray> journals = file.readAll().split('\0');
+    file.close();
+    const bool named = std::any_of(journals.begin(), journals.end(), [](const QByteArray& journal) {
+      return !journal.isEmpty() && QFileInfo::exists(QFile::decodeName(journal));
+    });
+    if (!named && removeFile(path))
+      theApp().Log(path + QStringLiteral(" は使われていない作業ファイルなので削除しました。"));
+  }
+}
+
 bool startsLikeADatabase(const QString& path, bool& readable) {
   static const QByteArray kMagic("SQLite format 3\0", 16);
   QFile file(path);
@@ -71,11 +92,43 @@ bool startsLikeADatabase(const QString& path, bool& readable) {
   return readable && file.read(kMagic.size()) == kMagic;
 }
 
-QStringList tablesIn(const QString& path) {
+// A database shorter than the pages its header counts: a copy or a write
+// that stopped part-way. The count is valid only while the header's
+// "version valid for" equals its change counter.
+bool cutShort(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray header = file.read(100);
+  if (header.size() < 100) return true;
+  const auto number = [&](int at, int bytes) {
+    quint32 n = 0;
+    for (int i = 0; i < bytes; ++i) n = (n << 8) | static_cast<unsigned char>(header[at + i]);
+    return n;
+  };
+  const quint32 pageSize = number(16, 2) == 1 ? 65536 : number(16, 2);
+  const quint32 pages = number(28, 4);
+  if (pages == 0 || number(24, 4) != number(92, 4)) return false;
+  return static_cast<qint64>(pages) * pageSize > file.size();
+}
+
+// The tables of the file, and a first row of the entry's own table read from
+// the table itself (not from an index), so that a table whose first page is
+// broken shows.
+QStringList tablesIn(const QString& path, const QString& table) {
   db::Connection conn;
   conn.open(path);
   db::CloseOnExit closing(conn);
-  return conn.tableNames();
+  const QStringList tables = conn.tableNames();
+  if (tables.contains(table, Qt::CaseInsensitive))
+    conn.query(QStringLiteral("SELECT * FROM ") + db::quoteIdent(table) + QStringLiteral(" LIMIT 1"));
+  return tables;
+}
+
+// SQLite's primary result codes of a file it finds damaged.
+bool isCorrupt(int sqliteCode) {
+  constexpr int kCorrupt = 11;
+  constexpr int kNotADatabase = 26;
+  return (sqliteCode & 0xff) == kCorrupt || (sqliteCode & 0xff) == kNotADatabase;
 }
 
 // --- Repairs at start-up --------------------------------------------------------------
@@ -84,16 +137,21 @@ struct Survey {
   QStringList notPresent;  // in creation order
   QStringList empty;
   QStringList damaged;
+  QStringList why;  // of each damaged one
   QStringList unreadable;
 };
 
 Survey surveyTableFiles() {
   Survey survey;
   for (const QString& entry : creationList()) {
-    const TableFileState state = tableFileState(entry);
+    QString why;
+    const TableFileState state = tableFileState(entry, &why);
     if (state != TableFileState::Present && state != TableFileState::Unreadable) survey.notPresent << entry;
     if (state == TableFileState::Empty) survey.empty << entry;
-    if (state == TableFileState::Damaged) survey.damaged << entry;
+    if (state == TableFileState::Damaged) {
+      survey.damaged << entry;
+      survey.why << why;
+    }
     if (state == TableFileState::Unreadable) survey.unreadable << entry;
   }
   return survey;
@@ -107,7 +165,7 @@ QString asideName(const QString& path) {
   return aside;
 }
 
-bool keepAside(const QString& entry, QStringList& keptAside) {
+bool keepAside(const QString& entry, const QString& why, QStringList& keptAside) {
   const QString path = tableFilePath(entry);
   const QString aside = asideName(path);
   if (!QFile::rename(path, aside)) {
@@ -115,8 +173,7 @@ bool keepAside(const QString& entry, QStringList& keptAside) {
     return false;
   }
   if (QFileInfo::exists(journalPath(path))) QFile::rename(journalPath(path), journalPath(aside));
-  theApp().Log(path + QStringLiteral(" にテーブル ") + tableOfEntry(entry) + QStringLiteral(" が入っていないため ") +
-               aside + QStringLiteral(" に移しました。"));
+  theApp().Log(path + why + QStringLiteral("ため ") + aside + QStringLiteral(" に移しました。"));
   keptAside << QStringLiteral("dataDB/") + QFileInfo(aside).fileName();
   return true;
 }
@@ -127,7 +184,8 @@ bool keepAside(const QString& entry, QStringList& keptAside) {
 bool clearTableNames(const Survey& survey, QStringList& keptAside) {
   bool ok = true;
   for (const QString& entry : survey.empty) ok = removeDatabaseFile(tableFilePath(entry)) && ok;
-  for (const QString& entry : survey.damaged) ok = keepAside(entry, keptAside) && ok;
+  for (qsizetype i = 0; i < survey.damaged.size(); ++i)
+    ok = keepAside(survey.damaged[i], survey.why[i], keptAside) && ok;
   return ok;
 }
 
@@ -213,25 +271,35 @@ bool emptyMeetingTable() {
 
 }  // namespace
 
-TableFileState tableFileState(const QString& entry) {
+TableFileState tableFileState(const QString& entry, QString* why) {
   const QString path = tableFilePath(entry);
+  const QString table = tableOfEntry(entry);
   const QFileInfo info(path);
+  const auto damaged = [&](const QString& reason) {
+    if (why) *why = reason;
+    return TableFileState::Damaged;
+  };
+  const QString noTable = QStringLiteral(" にテーブル ") + table + QStringLiteral(" が入っていない");
   if (!info.exists()) return TableFileState::Missing;
   if (!info.isFile()) return TableFileState::Unreadable;
   if (info.size() == 0) return TableFileState::Empty;
   bool readable = false;
-  if (!startsLikeADatabase(path, readable)) return readable ? TableFileState::Damaged : TableFileState::Unreadable;
+  if (!startsLikeADatabase(path, readable)) return readable ? damaged(noTable) : TableFileState::Unreadable;
+  if (cutShort(path)) return damaged(QStringLiteral(" は途中で切れている"));
   QStringList tables;
   try {
-    tables = tablesIn(path);
+    tables = tablesIn(path, table);
+  } catch (const db::DbError& e) {
+    theApp().errLog();
+    if (isCorrupt(e.sqliteCode())) return damaged(QStringLiteral(" は壊れている (") + e.description() + u')');
+    // Locked or busy: nothing is decided about a file that may hold data.
+    return TableFileState::Unreadable;
   } catch (...) {
-    // Locked, or a database whose first page is broken: nothing is decided
-    // about a file that may hold data.
     theApp().errLog();
     return TableFileState::Unreadable;
   }
-  if (tables.contains(tableOfEntry(entry), Qt::CaseInsensitive)) return TableFileState::Present;
-  return tables.isEmpty() ? TableFileState::Empty : TableFileState::Damaged;
+  if (tables.contains(table, Qt::CaseInsensitive)) return TableFileState::Present;
+  return tables.isEmpty() ? TableFileState::Empty : damaged(noTable);
 }
 
 QStringList missingTableFiles() {
@@ -271,6 +339,10 @@ bool createDataDB() {
     reportUnreadable(survey.unreadable);
     return false;
   }
+  // The survey has opened every table file, which plays back what a killed
+  // commit left in their journals; a super-journal left after that is an
+  // orphan.
+  removeOrphanSuperJournals();
   QStringList keptAside;
   if (!clearTableNames(survey, keptAside)) {
     reportFailure(QStringLiteral("テーブルの入っていないデータベースのファイルを片付けられませんでした。"));

@@ -15,14 +15,19 @@ enum class TableFileState {
   Present,     // a database holding the entry's table (with or without rows)
   Missing,     // no file
   Empty,       // a database holding no table at all, or an empty file
-  Damaged,     // not a database, or a database holding other tables only
+  Damaged,     // not a database, one that is cut short or that SQLite finds
+               // corrupt, or a database holding other tables only
   Unreadable,  // a file that could not be looked into (a folder, no access, locked)
 };
-TableFileState tableFileState(const QString& entry);
+// `why`, when given, receives for a damaged file the words of the trace log
+// that follow its path.
+TableFileState tableFileState(const QString& entry, QString* why = nullptr);
 
-// Start-up. Work files of a creation that was cut short are removed first.
+// Start-up. Work files of a creation that was cut short are removed first,
+// and super-journals that no journal names any more after the survey.
 // A table file that does not hold its table counts as missing: an empty one
-// is deleted, a damaged one kept aside under "<name>.damaged". With no table
+// is deleted, a damaged one (a cut-short or corrupt one too) kept aside under
+// "<name>.damaged"; a busy one is reported as unreadable. With no table
 // file at all, makes the whole store (a stale data.mdb is deleted first;
 // when it cannot be, "Error-AA_main-4" is shown and nothing is made).
 // With some missing, makes only those, empty, rebuilds data.mdb and tells the

@@ -41,12 +41,11 @@ void DownloadRun::load() {
 Outcome DownloadRun::startTick() {
   log(QStringLiteral("データ取得の開始"));
   const Outcome outcome = FetchJVData();
-  switch (outcome.kind) {
-    case Outcome::Completed:
-    case Outcome::UpToDate: log(QStringLiteral("データ取得の正常終了")); break;
-    case Outcome::Cancelled: log(QStringLiteral("データ取得の中止")); break;
-    case Outcome::Failed: log(QStringLiteral("データ取得の失敗 ") + outcome.error); break;
-  }
+  // A cancel ends the run the way the user asked for: a normal end.
+  if (outcome.ok())
+    log(QStringLiteral("データ取得の正常終了"));
+  else
+    logFailure(deps_.log, outcome.error);
   // The dialog unloads: its importers go, and each commits what it holds.
   current_ = nullptr;
   byKind_.clear();
@@ -64,6 +63,7 @@ void DownloadRun::GettingMode(std::int32_t mode) {
 clsIImport* DownloadRun::importerFor(QStringView kind) const { return byKind_.value(kind.toString()); }
 
 Outcome DownloadRun::FetchJVData() {
+  boxes_.emplace();
   view_->setBusy(true);
   Outcome outcome;
   try {
@@ -75,12 +75,20 @@ Outcome DownloadRun::FetchJVData() {
     outcome = Outcome::failed(vberr::current().description());
   }
   view_->setBusy(false);
+  boxes_.reset();
   return outcome;
 }
 
 Outcome DownloadRun::fetch() {
   const std::int32_t init = control_.JVInit(basMain::jvLinkSid);
   if (init != 0) return initFailure(deps_.log, init, kLinkErrorTitle);
+  sizeMessageShown_ = false;
+  storeFailed_ = false;
+  storeProblem_.clear();
+  unstored_ = 0;
+  leftOut_.clear();
+  heldBack_.clear();
+  abortCause_.clear();
   fromTime_ = deps_.settings->lastTime();
   view_->showLastTime(lastDateText(fromTime_));
   view_->setCaption(QStringLiteral("DataLabより今週モードデータ取得"));
@@ -90,7 +98,7 @@ Outcome DownloadRun::fetch() {
   if (readCount_ < 1) return closing(Outcome{Outcome::UpToDate});
   const std::int64_t total = control_.m_TotalReadFilesize();
   if (total < 1) {
-    msgbox::MsgBox(QStringLiteral("m_TotalReadFilesizeが0以下です。"));
+    showSizeMessage();
     control_.JVClose();
     return Outcome{Outcome::UpToDate};
   }
@@ -134,7 +142,9 @@ DownloadRun::Ended DownloadRun::readLoop() {
     pacer_.maybe([this] { view_->yield(); });
     if (cancel_) {
       finish_ = false;
-      return {Outcome{Outcome::Cancelled}};
+      // An abort at a record that could not be stored is a failure; a cancel
+      // is what the user asked for.
+      return {abortCause_.isEmpty() ? Outcome{Outcome::Cancelled} : Outcome::failed(abortCause_)};
     }
     const std::int32_t rc = control_.readBytes(buffer_, JVLink::kReadBufferSize, fileName);
     if (rc > 0) {
@@ -166,6 +176,7 @@ void DownloadRun::recordStep(std::int32_t length, const QString& fileName) {
     skipForResume(stamp, fileName);
     return;
   }
+  recordStamp_ = stamp;
   // The status shows the record's first 20 bytes; they are decoded only when
   // a refresh shows them.
   statusFromRecord_ = true;
@@ -217,15 +228,24 @@ void DownloadRun::addRecord() {
   while (!current_->Add(buffer_)) {
     const QString text = cp932::decode(buffer_);
     log(QStringLiteral("レコード登録の失敗") + text);
-    const int answer = msgbox::MsgBox(QStringLiteral("レコードの登録に失敗しました。\r\n") + text,
+    // A cause on the user's side (a full disk) is said before the record.
+    const QString problem = current_->failureCause();
+    const QString failed = QStringLiteral("レコードの登録に失敗しました。") +
+                           (problem.isEmpty() ? QString() : QStringLiteral("\r\n") + problem);
+    const int answer = msgbox::MsgBox(failed + QStringLiteral("\r\n") + text,
                                       msgbox::vbQuestion | msgbox::vbAbortRetryIgnore, kErrorTitle);
     if (answer == msgbox::vbAbort) {
       log(QStringLiteral("中止"));
       cancel_ = true;
+      abortCause_ = failed;
       return;
     }
     if (answer == msgbox::vbIgnore) {
+      // The record is passed over for this run only: the file is read again
+      // by the next one.
       log(QStringLiteral("無視"));
+      ++unstored_;
+      holdBack(recordStamp_);
       return;
     }
     if (answer == msgbox::vbRetry) log(QStringLiteral("再試行"));
@@ -234,7 +254,14 @@ void DownloadRun::addRecord() {
 
 void DownloadRun::closeCurrent() {
   current_->CloseDB();
-  if (current_->closeFailed()) storeFailed_ = true;
+  if (!current_->closeFailed()) return;
+  storeFailed_ = true;
+  unstored_ += current_->lostRecords();
+  if (storeProblem_.isEmpty()) storeProblem_ = current_->failureCause();
+}
+
+void DownloadRun::holdBack(const QString& stamp) {
+  if (!stamp.isEmpty() && (heldBack_.isEmpty() || stamp < heldBack_)) heldBack_ = stamp;
 }
 
 void DownloadRun::fileSwitch(const QString& fileName) {
@@ -256,13 +283,16 @@ void DownloadRun::fileSwitch(const QString& fileName) {
 
 std::optional<DownloadRun::Ended> DownloadRun::damagedFile(std::int32_t code, const QString& fileName) {
   log(QString::number(code) + QStringLiteral("ダウンロードしたファイルが異常") + fileName);
+  // The file's records after the damage are not read in this run: the last
+  // download time must not pass it.
+  holdBack(control_.currentFileTimeStamp());
+  if (!leftOut_.contains(fileName)) leftOut_ << fileName;
   while (control_.JVFiledelete(fileName) != 0) {
-    const int answer =
-        msgbox::MsgBox(QStringLiteral("ダウンロードしたファイルが異常な為、JVFileDeleteを試みましたが失敗しました。"),
-                       msgbox::vbCritical | msgbox::vbAbortRetryIgnore);
+    const QString text = QStringLiteral("ダウンロードしたファイルが異常な為、JVFileDeleteを試みましたが失敗しました。");
+    const int answer = msgbox::MsgBox(text, msgbox::vbCritical | msgbox::vbAbortRetryIgnore);
     if (answer == msgbox::vbAbort) {
       control_.JVClose();
-      return Ended{Outcome{Outcome::Cancelled}, true};
+      return Ended{Outcome::failed(text), true};
     }
     if (answer == msgbox::vbIgnore) break;
     if (answer == msgbox::vbRetry) log(QStringLiteral("JVFiledeleteの再施行"));
@@ -288,17 +318,52 @@ Outcome DownloadRun::completeRead() {
   if (storeFailed_) {
     // Records that a file could not commit are gone; keeping the old time
     // makes the next run fetch them again.
-    const QString text = QStringLiteral(
-        "データベースに書き込めなかったレコードがあります。\r\n"
-        "最終データ日付は更新しません。次回のデータ更新で取り直します。");
+    QString text = QStringLiteral("データベースに書き込めなかったレコードがあります。\r\n");
+    if (!storeProblem_.isEmpty()) text += storeProblem_ + QStringLiteral("\r\n");
+    if (unstored_ > 0) text += unstoredText() + QStringLiteral("\r\n");
+    text += QStringLiteral("最終データ日付は更新しません。次回のデータ更新で取り直します。");
     log(QStringLiteral("データベースへの書き込みの失敗: LastTime=") + fromTime_);
     msgbox::MsgBox(text, msgbox::vbExclamation, kErrorTitle);
     return Outcome::failed(text);
   }
-  if (!deps_.settings->writeLastTime(lastFileTimeStamp_))
-    log(QStringLiteral("Moskel.iniに書き込めません: LastTime=") + lastFileTimeStamp_);
-  view_->showLastTime(lastDateText(lastFileTimeStamp_));
+  QString lastTime = lastFileTimeStamp_;
+  if (!heldBack_.isEmpty() && heldBack_ <= lastTime) {
+    lastTime = stampBefore(heldBack_);
+    log(QStringLiteral("最終データ日付は ") + lastTime + QStringLiteral(" までとします（次回読み直すファイル: ") +
+        heldBack_ + QStringLiteral(" 以降）"));
+  }
+  // A stamp in the future would make every later download say that the
+  // data is up to date.
+  const QString now = timeStamp(deps_.clock->now());
+  if (lastTime > now) {
+    log(QStringLiteral("最終データ日付は現在時刻 ") + now + QStringLiteral(" までとします（ファイルの時刻: ") +
+        lastTime + QStringLiteral("）"));
+    lastTime = now;
+  }
+  if (!deps_.settings->writeLastTime(lastTime)) {
+    log(QStringLiteral("Moskel.iniに書き込めません: LastTime=") + lastTime);
+    const QString text = QStringLiteral(
+        "最終データ日付を Moskel.ini に書き込めませんでした。\r\n"
+        "次回のデータ更新では、今回読み込んだデータをもう一度読み込みます。");
+    msgbox::MsgBox(text, msgbox::vbExclamation, kErrorTitle);
+    return Outcome::failed(text);
+  }
+  view_->showLastTime(lastDateText(lastTime));
   return Outcome{Outcome::Completed};
+}
+
+QString DownloadRun::unstoredText() const {
+  return QStringLiteral("登録できなかったレコード：") + QString::number(unstored_) + QStringLiteral("件");
+}
+
+QString DownloadRun::completionText() const {
+  QString text = QStringLiteral("データ読込み完了");
+  if (leftOut_.isEmpty() && unstored_ == 0) return text;
+  text += QStringLiteral("\r\n");
+  if (!leftOut_.isEmpty())
+    text += QStringLiteral("\r\n読み込めなかったファイル：\r\n") + leftOut_.join(QStringLiteral("\r\n"));
+  if (unstored_ > 0) text += QStringLiteral("\r\n") + unstoredText();
+  return text + QStringLiteral("\r\nこれらは次回のデータ更新で読み直します。");
 }
 
 Outcome DownloadRun::closing(const Outcome& outcome) {
@@ -309,14 +374,24 @@ Outcome DownloadRun::closing(const Outcome& outcome) {
   view_->setBusy(false);
   if (outcome.kind == Outcome::Completed) {
     view_->hideWindow();
-    msgbox::MsgBox(QStringLiteral("データ読込み完了"));
+    const QString text = completionText();
+    msgbox::MsgBox(text, leftOut_.isEmpty() && unstored_ == 0 ? msgbox::vbOKOnly : msgbox::vbExclamation);
   }
   return outcome;
+}
+
+void DownloadRun::showSizeMessage() {
+  // Once per run: the refresh that finds no size would show it at every tick.
+  if (sizeMessageShown_) return;
+  sizeMessageShown_ = true;
+  msgbox::MsgBox(QStringLiteral("m_TotalReadFilesizeが0以下です。"));
 }
 
 void DownloadRun::setRefreshTimer(bool on) { view_->setRefreshTimer(on); }
 
 void DownloadRun::refresh() {
+  // A tick while a box of the run is open waits for the next one.
+  if (boxes_ && boxes_->boxOpen()) return;
   try {
     ProgressInput in;
     in.elapsedSeconds = startTime_.isValid() ? startTime_.msecsTo(deps_.clock->now()) / 1000.0 : 0;
@@ -332,7 +407,7 @@ void DownloadRun::refresh() {
         statusFromRecord_ ? cp932::decode(buffer_.first(std::min<qsizetype>(20, buffer_.size()))) : statusText_;
     const ProgressEffects effects = refreshProgress(in, shown_);
     if (!effects.logLine.isEmpty()) log(effects.logLine);
-    if (effects.sizeMessage) msgbox::MsgBox(QStringLiteral("m_TotalReadFilesizeが0以下です。"));
+    if (effects.sizeMessage) showSizeMessage();
     view_->showProgress(shown_);
   } catch (...) {
     logCurrentError(deps_.log);

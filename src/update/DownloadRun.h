@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -102,8 +103,14 @@ class DownloadRun {
   void closeCurrent();  // CloseDB on the current importer, noting a failed commit
   void fileSwitch(const QString& fileName);
   std::optional<Ended> damagedFile(std::int32_t code, const QString& fileName);
+  // A file whose records are not all stored: the new last download time
+  // stays below its stamp, so that the next run reads it again.
+  void holdBack(const QString& stamp);
   Outcome completeRead();
+  QString completionText() const;
+  QString unstoredText() const;
   Outcome closing(const Outcome& outcome);
+  void showSizeMessage();
   bool askCancel();
   void setRefreshTimer(bool on);
   void log(const QString& line) const { deps_.log(line); }
@@ -123,7 +130,15 @@ class DownloadRun {
   std::int32_t mode_ = 0;
   bool finish_ = false;
   bool cancel_ = false;
-  bool storeFailed_ = false;  // an importer could not commit at CloseDB
+  QString abortCause_;                 // set when the user ended the run at a failure
+  bool storeFailed_ = false;           // an importer could not commit at CloseDB
+  QString storeProblem_;               // the importer's words for why (a full disk)
+  std::int32_t unstored_ = 0;          // records passed over or lost in a failed commit
+  QStringList leftOut_;                // files the control left out after damage
+  QString heldBack_;                   // the first stamp of a file not wholly stored
+  QString recordStamp_;                // the stamp of the file of the last record
+  std::optional<WatchedBoxes> boxes_;  // while the run goes on
+  bool sizeMessageShown_ = false;
 
   QString fromTime_;
   std::int32_t option_ = 2;

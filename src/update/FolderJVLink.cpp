@@ -1,5 +1,8 @@
 #include "update/FolderJVLink.h"
 
+#include <dirent.h>
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,46 +75,97 @@ std::int32_t FolderJVLink::settingsDialog() { return chooseDataFolder() ? 0 : -1
 
 bool FolderJVLink::ready() { return readableFolder(folder_); }
 
+QString FolderJVLink::sourceFailure() {
+  if (ready()) return QString();
+  return QStringLiteral("データファイルのフォルダを読み込めません。\r\n") + oneLine(folder_) +
+         QStringLiteral("\r\nフォルダがあるか確かめてください（メニュー「JVLink設定」で選び直せます）。");
+}
+
+QString FolderJVLink::oneLine(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == u'\n')
+      out += QStringLiteral("\\n");
+    else if (c == u'\r')
+      out += QStringLiteral("\\r");
+    else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+      out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    else
+      out += c;
+  }
+  return out;
+}
+
 void FolderJVLink::note(const QString& name, const QString& text) {
   if (noted_.contains(name + text)) return;
   noted_.insert(name + text);
-  theApp().Log(text + QStringLiteral(": ") + folder_ + name);
+  // A name may hold anything but '/': it is written so that it stays on its
+  // line of the trace log.
+  theApp().Log(text + QStringLiteral(": ") + oneLine(folder_ + name));
 }
 
-std::vector<JVLinkEngine::ServedFile> FolderJVLink::scan() {
+void FolderJVLink::noteUndecodableNames() {
+  // The folder listing passes over names that are no UTF-8 without a word:
+  // they are looked for among the bytes.
+  const QByteArray path = QFile::encodeName(folder_);
+  DIR* dir = ::opendir(path.constData());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArrayView name(entry->d_name);
+    if (name.isValidUtf8()) continue;
+    QString shown;
+    for (const char byte : name) {
+      const auto b = static_cast<unsigned char>(byte);
+      shown += b < 0x80 ? QString(QChar(b)) : QStringLiteral("\\x%1").arg(b, 2, 16, QLatin1Char('0'));
+    }
+    note(shown, QStringLiteral("データファイルではないので読みません"));
+  }
+  ::closedir(dir);
+}
+
+FolderJVLink::Listing FolderJVLink::scan() {
+  noteUndecodableNames();
   static const QRegularExpression pattern(QStringLiteral("^([0-9A-Z]{4})_([0-9A-Za-z]+)(?:_[0-9A-Za-z-]+)?$"));
-  std::vector<ServedFile> files;
+  static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+  // A stamp later than this is a mistake: read, it would make every later
+  // download say that the data is up to date.
+  const QString latest = QDateTime::currentDateTime().addDays(1).toString(QStringLiteral("yyyyMMddHHmmss"));
+  Listing listing;
   const QFileInfoList entries =
       QDir(folder_).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
   for (const QFileInfo& info : entries) {
     const QString name = info.fileName();
     const QString stem = name.endsWith(QStringLiteral(".jvd"), Qt::CaseInsensitive) ? name.chopped(4) : QString();
     const QRegularExpressionMatch m = pattern.match(stem);
-    if (!info.isFile() || !m.hasMatch()) {
-      note(name, QStringLiteral("データファイルではないので読みません"));
-      continue;
-    }
     ServedFile f;
     f.name = name;
     f.spec = m.captured(1);
     f.stamp = m.captured(2);
     f.size = info.size();
-    files.push_back(std::move(f));
+    // Real-time specs begin with "0B" and take a key of digits (a date or a
+    // race key); every other spec is stored data with a 14-digit stamp.
+    const bool realTime = f.spec.startsWith(QStringLiteral("0B"));
+    const bool valid =
+        info.isFile() && m.hasMatch() && (realTime ? digits.match(f.stamp).hasMatch() : validFromTime(f.stamp));
+    if (!valid) {
+      note(name, QStringLiteral("データファイルではないので読みません"));
+    } else if (realTime) {
+      listing.realTime.push_back(std::move(f));
+    } else if (f.stamp > latest) {
+      note(name, QStringLiteral("時刻が未来のファイルなので読みません (stamp in the future)"));
+    } else {
+      listing.stored.push_back(std::move(f));
+    }
   }
-  return files;
+  return listing;
 }
 
-std::vector<JVLinkEngine::ServedFile> FolderJVLink::storedFiles() {
-  std::vector<ServedFile> files;
-  for (ServedFile& file : scan()) {
-    if (validFromTime(file.stamp)) files.push_back(std::move(file));
-  }
-  return files;
-}
+std::vector<JVLinkEngine::ServedFile> FolderJVLink::storedFiles() { return scan().stored; }
 
 std::vector<JVLinkEngine::ServedFile> FolderJVLink::realTimeFiles(const QString& spec, const QString& key) {
   std::vector<ServedFile> files;
-  for (ServedFile& file : scan()) {
+  for (ServedFile& file : scan().realTime) {
     if (file.spec == spec && file.stamp == key) files.push_back(std::move(file));
   }
   return files;

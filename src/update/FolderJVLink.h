@@ -5,11 +5,13 @@
 // Files directly in the folder, named
 //   <SPEC>_<STAMP>[_<label>].jvd  stored data: SPEC 4 capitals or digits
 //                                 ("RACE"), STAMP the file's 14-digit time stamp;
-//   <SPEC>_<KEY>[_<label>].jvd    real-time data: SPEC such as "0B12", KEY the
-//                                 key of the real-time open (a date yyyymmdd ...);
+//   <SPEC>_<KEY>[_<label>].jvd    real-time data: SPEC "0B" and two more
+//                                 ("0B12"), KEY the key of the real-time open
+//                                 in digits (a date yyyymmdd ...);
 // label of ASCII letters, digits and '-', the extension in any letter case.
-// Anything else in the folder is passed over with one trace-log line. A file
-// holds CP932 records, each ending in CR LF.
+// Anything else in the folder is passed over with one trace-log line, and so
+// is stored data stamped more than a day ahead of the clock. A file holds
+// CP932 records, each ending in CR LF.
 //
 // The control counts as installed when a folder is set and can be read. Its
 // JVFiledelete never deletes a user's file: it leaves the file out of the
@@ -35,6 +37,9 @@ class FolderJVLink : public JVLinkEngine {
   // The settings dialog: the user picks the folder. True when one was saved.
   static bool chooseDataFolder();
 
+  // The folder gone or unreadable, in the user's words.
+  QString sourceFailure() override;
+
  protected:
   bool ready() override;
   QString version() const override { return QStringLiteral("0210"); }
@@ -47,9 +52,17 @@ class FolderJVLink : public JVLinkEngine {
   void noteFile(const ServedFile& file, Note note, qint64 where) override;
 
  private:
-  // Every data file in the folder, its stamp the time stamp or the key.
-  std::vector<ServedFile> scan();
+  // The data files in the folder, their stamp the time stamp or the key;
+  // everything else is named in the trace log.
+  struct Listing {
+    std::vector<ServedFile> stored;
+    std::vector<ServedFile> realTime;
+  };
+  Listing scan();
+  void noteUndecodableNames();
   void note(const QString& name, const QString& text);
+  // Control characters written out ("\n"), so that a text stays on one line.
+  static QString oneLine(const QString& text);
 
   QString folder_;
   QFile file_;           // the file being read

@@ -50,6 +50,10 @@ class JVLink : public clsApp_update::JVLinkProbe {
   virtual QString currentFileTimeStamp() = 0;
   // The control's own settings dialog.
   virtual std::int32_t showSettingsDialog() = 0;
+  // Why the source itself cannot serve (code -401), in the user's words
+  // ("the folder is gone"); empty when the service's own text of the code
+  // says it all.
+  virtual QString sourceFailure() { return QString(); }
 };
 
 }  // namespace update

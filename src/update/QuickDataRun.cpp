@@ -60,16 +60,23 @@ Outcome QuickDataRun::startTick() {
     }
   }
   if (last.kind == Outcome::Failed || last.kind == Outcome::Cancelled) {
-    log(last.kind == Outcome::Failed ? QStringLiteral("データ取得の失敗 ") + last.error
-                                     : QStringLiteral("データ取得の中止"));
+    logFailure(deps_.log, last.error);
+    // Records the database lost are said, as after a complete run: nothing
+    // else would tell the user that the day's data is not all there.
+    if (commitFailed_) showClosingMessage(msgbox::vbExclamation);
     return last;
   }
   log(QStringLiteral("データ取得の正常終了"));
+  showClosingMessage(msgbox::vbInformation);
+  return Outcome{Outcome::Completed};
+}
+
+void QuickDataRun::showClosingMessage(int icon) {
   QString message = QStringLiteral("取得が終了しました｡");
   if (failed_ > 0)
     message += QStringLiteral("\r\n登録できなかったレコード：") + QString::number(failed_) + QStringLiteral("件");
-  msgbox::MsgBox(message, msgbox::vbInformation, QStringLiteral("Garnoll：取得終了"));
-  return Outcome{Outcome::Completed};
+  if (commitFailed_) message += QStringLiteral("\r\n") + commitFailure_;
+  msgbox::MsgBox(message, icon, QStringLiteral("Garnoll：取得終了"));
 }
 
 Outcome QuickDataRun::FetchJVData(const QString& dataSpec) {
@@ -91,10 +98,27 @@ Outcome QuickDataRun::FetchJVData(const QString& dataSpec) {
     control_.JVClose();
     outcome = Outcome::failed(vberr::current().description());
   }
-  // The importer still current is dropped, not closed: releasing it commits.
+  // The importer still current is closed rather than only dropped, so that
+  // a commit it cannot make is known.
+  closeCurrent();
+  if (commitFailed_ && outcome.ok()) outcome = Outcome::failed(commitFailure_);
   current_.reset();
   view_->setBusy(false);
   return outcome;
+}
+
+void QuickDataRun::closeCurrent() {
+  if (!current_) return;
+  current_->CloseDB();
+  if (!current_->closeFailed()) return;
+  const int lost = current_->lostRecords();
+  failed_ += lost;
+  commitFailed_ = true;
+  const QString cause = current_->failureCause();
+  commitFailure_ = QStringLiteral("データベースに書き込めなかったレコードがあります。") +
+                   (cause.isEmpty() ? QString() : QStringLiteral("\r\n") + cause);
+  log(QStringLiteral("データベースへの書き込みの失敗: ") + stats_.kind() + QStringLiteral(" ") + QString::number(lost) +
+      QStringLiteral("件"));
 }
 
 Outcome QuickDataRun::read() {
@@ -116,8 +140,8 @@ Outcome QuickDataRun::read() {
       if (previous != -1) log(QStringLiteral("ファイル切り替わり") + fileName);
     } else if (rc == -3) {
       if (previous != -3) log(QStringLiteral("ダウンロード中"));
-    } else if (std::optional<Outcome> failed = readFailure(rc)) {
-      outcome = *failed;
+    } else if (readFailure(rc)) {
+      // The message is said; the spec ends, and the next one runs.
       break;
     } else {
       log(QStringLiteral("不明なリターンコード") + QString::number(rc));
@@ -134,8 +158,10 @@ void QuickDataRun::recordStep() {
   // that CP932 maps twice.
   const QString kind = recordKind(buffer_);
   if (kind != stats_.kind()) {
+    // The importer of the kind before is closed: the commit of the records
+    // it took.
+    closeCurrent();
     stats_.changeKind(kind);
-    if (current_) current_->CloseDB();
     current_ = deps_.importers(kind);
     if (current_) current_->OpenDB();
   }

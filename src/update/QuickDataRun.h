@@ -47,12 +47,16 @@ class QuickDataRun {
   // The close request of the window (always refused).
   void closeRequest();
 
-  // Records that their importer could not store, over the whole tick.
+  // Records that their importer could not store or its database lost, over
+  // the whole tick.
   std::int32_t failedRecords() const { return failed_; }
 
  private:
   Outcome read();
   void recordStep();
+  // CloseDB on the current importer, noting a commit it could not make.
+  void closeCurrent();
+  void showClosingMessage(int icon);
   void setStatus(const QString& text);
   void log(const QString& line) const { deps_.log(line); }
 
@@ -68,6 +72,8 @@ class QuickDataRun {
   std::unique_ptr<clsIImport> current_;
   QByteArray buffer_;
   std::int32_t failed_ = 0;
+  bool commitFailed_ = false;
+  QString commitFailure_;  // what the user is told of it
 };
 
 }  // namespace update

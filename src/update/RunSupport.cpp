@@ -1,6 +1,7 @@
 #include "update/RunSupport.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include "app/AE_iniPara.h"
 #include "app/basMain.h"
@@ -86,6 +87,23 @@ QString describe(const Outcome& outcome) {
   return QString();
 }
 
+void logFailure(const LogSink& log, const QString& cause) {
+  log(QStringLiteral("データ取得の失敗"));
+  // The cause as the user read it, each of its lines a line of the log.
+  for (const QString& line : cause.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) log(line);
+}
+
+QString timeStamp(const QDateTime& time) { return time.toString(QStringLiteral("yyyyMMddHHmmss")); }
+
+QString stampBefore(const QString& stamp) {
+  const QDateTime time = QDateTime::fromString(stamp, QStringLiteral("yyyyMMddHHmmss"));
+  if (time.isValid()) return timeStamp(time.addSecs(-1));
+  bool ok = false;
+  const qulonglong number = stamp.toULongLong(&ok);
+  if (!ok || number == 0) return stamp;
+  return QStringLiteral("%1").arg(number - 1, static_cast<int>(stamp.size()), 10, QLatin1Char('0'));
+}
+
 QString recordKind(QByteArrayView record) { return cp932::decode(record.first(std::min<qsizetype>(2, record.size()))); }
 
 void ReadStatistics::startRun() {
@@ -150,12 +168,18 @@ Outcome initFailure(const LogSink& log, std::int32_t code, const QString& title)
 }
 
 Outcome openFailure(JVLink& control, std::int32_t code) {
-  // The service's maintenance (-504) is said as plainly as any other refusal.
-  msgbox::MsgBox(
-      QStringLiteral("JV-Linkへ接続失敗しました。\r\nJV-Linkからのエラーメッセージ: \r\n") + basMain::jvErrorText(code),
-      msgbox::vbInformation, kConnectionErrorTitle);
+  // A source that is gone (the folder deleted) is named as such: the user
+  // can mend that, and the service has nothing to do with it.
+  const QString source = code == -401 ? control.sourceFailure() : QString();
+  if (!source.isEmpty()) {
+    msgbox::MsgBox(source, msgbox::vbExclamation, kErrorTitle);
+  } else if (code != -504) {
+    msgbox::MsgBox(QStringLiteral("JV-Linkへ接続失敗しました。\r\nJV-Linkからのエラーメッセージ: \r\n") +
+                       basMain::jvErrorText(code),
+                   msgbox::vbInformation, kConnectionErrorTitle);
+  }
   control.JVClose();
-  return Outcome::failed(basMain::jvErrorText(code));
+  return Outcome::failed(source.isEmpty() ? basMain::jvErrorText(code) : source);
 }
 
 std::optional<Outcome> readFailure(std::int32_t code) {
@@ -163,6 +187,19 @@ std::optional<Outcome> readFailure(std::int32_t code) {
   if (text.isEmpty()) return std::nullopt;
   msgbox::MsgBox(text, msgbox::vbExclamation, kErrorTitle);
   return Outcome::failed(text);
+}
+
+WatchedBoxes::WatchedBoxes() : inner_(msgbox::host()) { msgbox::setHost(this); }
+
+WatchedBoxes::~WatchedBoxes() { msgbox::setHost(&inner_); }
+
+int WatchedBoxes::show(const QString& prompt, int style, const QString& title) {
+  ++open_;
+  struct Closed {
+    int& open;
+    ~Closed() { --open; }
+  } closed{open_};
+  return inner_.show(prompt, style, title);
 }
 
 }  // namespace update

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/MsgBox.h"
 #include "platform/VbError.h"
 
 class clsIImport;
@@ -68,6 +69,16 @@ struct Outcome {
   static Outcome failed(const QString& error) { return {Failed, error}; }
 };
 QString describe(const Outcome& outcome);
+// The trace lines of a run that failed: "データ取得の失敗", then its cause
+// on lines of its own.
+void logFailure(const LogSink& log, const QString& cause);
+
+// A time as the data service writes its time stamps: yyyymmddhhmmss.
+QString timeStamp(const QDateTime& time);
+// The stamp one second before `stamp` (a stamp that is no time: the
+// 14-digit number before it). A last download time of it makes the next
+// open serve the file of `stamp` again.
+QString stampBefore(const QString& stamp);
 
 // The record kind of a record: its first two bytes as CP932 text.
 QString recordKind(QByteArrayView record);
@@ -117,10 +128,34 @@ bool userConfirmsCancel(const LogSink& log);
 // A refused JVInit, its message under `title`.
 Outcome initFailure(const LogSink& log, std::int32_t code, const QString& title);
 // A refused open: the connection failure message with the service's text of
-// the code; the control is closed.
+// the code, or the control's own words when its source is gone (-401); the
+// control is closed. The service's maintenance (-504) shows nothing.
 Outcome openFailure(JVLink& control, std::int32_t code);
 // A read error that ends a run; nothing for any other code.
 std::optional<Outcome> readFailure(std::int32_t code);
+
+// While a run goes on, every message box passes through this host on its way
+// to the one installed before, so that the run knows when one of its boxes is
+// open: a box lets the timers through, and the progress tick must not run
+// then (a tick that showed a box of its own would stack box upon box).
+class WatchedBoxes : public msgbox::Host {
+ public:
+  WatchedBoxes();            // installs itself
+  ~WatchedBoxes() override;  // puts the previous host back
+  WatchedBoxes(const WatchedBoxes&) = delete;
+  WatchedBoxes& operator=(const WatchedBoxes&) = delete;
+  bool boxOpen() const { return open_ > 0; }
+
+  int show(const QString& prompt, int style, const QString& title) override;
+  QString openFileName(const msgbox::FileRequest& request) override { return inner_.openFileName(request); }
+  QString saveFileName(const msgbox::FileRequest& request) override { return inner_.saveFileName(request); }
+  QString folderName(const QString& title, const QString& start) override { return inner_.folderName(title, start); }
+  bool choosePrinter(QString& printerName) override { return inner_.choosePrinter(printerName); }
+
+ private:
+  msgbox::Host& inner_;
+  int open_ = 0;
+};
 
 // Calls `yield` when `intervalMs` have passed since the last call.
 class Pacer {

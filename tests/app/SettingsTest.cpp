@@ -2,6 +2,7 @@
 // settings, read and written through the services object).
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QLocale>
 
@@ -125,6 +126,54 @@ TEST(MoskelIni, InMakerModeABadNumberReachesTheCaller) {
   EXPECT_THROW(readIniPara(), VbError);
   ZA_public::kanriMode = false;
   EXPECT_TRUE(host->shown.empty());
+}
+
+TEST(MoskelIni, ALastTimeThatIsNoTimeReadsAsMissingWithATraceLine) {
+  // "abc" used to block every download behind a message about the
+  // connection, a time in the future behind "データは最新です。".
+  const QString ahead = QDateTime::currentDateTime().addDays(2).toString(QStringLiteral("yyyyMMddHHmmss"));
+  const QString soon = QDateTime::currentDateTime().addSecs(3600).toString(QStringLiteral("yyyyMMddHHmmss"));
+  const struct {
+    QString value;
+    QString read;
+  } cases[] = {{"abc", "20030401000000"},
+               {"2024060112000", "20030401000000"},  // 13 digits
+               {"20240601 12000", "20030401000000"},
+               {"99999999999999", "20030401000000"},
+               {ahead, "20030401000000"},
+               {soon, soon},  // a clock a little behind the service's
+               {"20240601120000", "20240601120000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.toStdString());
+    TempAppFolder folder;
+    ReleaseTheApp release;
+    msgbox::ScopedScriptedHost host;
+    writeIni(folder, "Moskel.ini", QStringLiteral("[Van]\nLastTime=") + c.value + QStringLiteral("\n"));
+    readIniPara();
+    EXPECT_EQ(lastTime, c.read);
+    const QStringList traced = traceMessages(folder).filter(QStringLiteral("LastTime"));
+    if (c.read == c.value) {
+      EXPECT_TRUE(traced.isEmpty());
+      continue;
+    }
+    ASSERT_EQ(traced.size(), 1);
+    EXPECT_EQ(traced[0], folder.file(QStringLiteral("Moskel.ini")) + QStringLiteral(" [Van] LastTime=") + c.value +
+                             QStringLiteral(" は最終データ日付として使えないため、20030401000000 から読み込みます"));
+    EXPECT_TRUE(host->shown.empty());
+  }
+}
+
+TEST(MoskelIni, WorkFilesLeftByAKilledWriteGoAtStart) {
+  TempAppFolder folder;
+  ReleaseTheApp release;
+  msgbox::ScopedScriptedHost host;
+  writeIni(folder, "Moskel.ini", QStringLiteral("[Van]\nLastTime=20240601120000\n"));
+  for (const char* name : {"Moskel.ini.aB3dE9", "Moskel.ini.bak", "Moskel.ini.abc", "Other.ini.aB3dE9"})
+    folder.write(QString::fromLatin1(name), "x");
+  readIniPara();
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name),
+            QStringList({"Moskel.ini", "Moskel.ini.abc", "Moskel.ini.bak", "Other.ini.aB3dE9", "trace.log"}));
+  EXPECT_EQ(lastTime, QStringLiteral("20240601120000"));
 }
 
 // ---- GarnollDB.ini -----------------------------------------------------------

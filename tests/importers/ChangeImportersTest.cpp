@@ -111,16 +111,41 @@ TEST_F(ChangeImportersTest, KeysOfOneRowPerAnnouncementAndDeletesOfExactlyThatRo
   EXPECT_TRUE(errorLines().isEmpty());
 }
 
-TEST_F(ChangeImportersTest, AnInsertFailureOtherThanAStoredKeyIsLogged) {
-  makeFiles({QStringLiteral("MINING")});
-  execute(QStringLiteral("MINING"), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON MINING "
-                                                   "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
-  clsImportDM dm;
-  dm.OpenDB();
-  EXPECT_FALSE(dm.Add(change(QStringLiteral("DM"), "1", "20240601", {})));
-  dm.CloseDB();
-  ASSERT_EQ(errorLines().size(), 1);
-  EXPECT_TRUE(errorLines()[0].contains(QStringLiteral("injected failure")));
+TEST_F(ChangeImportersTest, AFailedInsertIsLoggedOnlyWhereItsImporterSaysSoAndTheUpdateAfterItIs) {
+  // An insert refused for another reason than its key: the update runs
+  // next, finds no row, and that failure is logged. The change notices and
+  // the forecasts keep the insert's own failure silent; a schedule logs it.
+  const struct {
+    const char* kind;
+    const char* table;
+    QByteArray record;
+    QStringList logged;  // what the lines hold, in order
+  } cases[] = {
+      {"DM", "MINING", change(QStringLiteral("DM"), "1", "20240601", {}), {"3021"}},
+      {"WH", "BATAIJYU", change(QStringLiteral("WH"), "1", "20240601", kHappyo), {"3021"}},
+      {"YS",
+       "SCHEDULE",
+       record(QStringLiteral("YS"), "1", "20240601",
+              Fields{{"Year", "2024"}, {"MonthDay", "0601"}, {"JyoCD", "05"}, {"Kaiji", "02"}, {"Nichiji", "03"}}),
+       {"injected failure", "3021"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const QString table = QString::fromLatin1(c.table);
+    makeFiles({table});
+    execute(table, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 "
+                                  "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                       .arg(table));
+    const qsizetype before = errorLines().size();
+    auto importer = newImporter(QString::fromLatin1(c.kind));
+    importer->OpenDB();
+    EXPECT_FALSE(importer->Add(c.record));
+    importer->CloseDB();
+    const QStringList lines = errorLines().mid(before);
+    ASSERT_EQ(lines.size(), c.logged.size()) << lines.join('\n').toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].contains(c.logged[i])) << lines[i].toStdString();
+    EXPECT_EQ(count(table), 0);
+  }
 }
 
 // --- Schedules, forecasts, course records -------------------------------------------

@@ -1,5 +1,6 @@
 // The import cycle, shown on the payout importer (one table, one row per race)
 // and on a small importer of two files made for the frame alone.
+#include <QStorageInfo>
 #include <random>
 
 #include "ImporterFixture.h"
@@ -264,13 +265,56 @@ TEST_F(ImportCycleTest, CloseDBClosesEveryFileAndLogsEachFailedCommit) {
   EXPECT_FALSE(importer.closeFailed());
   importer.CloseDB();
   EXPECT_EQ(errorLines().size(), 2);
-  // The download run reads this to keep its last download time.
+  // The download run reads this to keep its last download time, and the
+  // runs count the records lost.
   EXPECT_TRUE(importer.closeFailed());
+  EXPECT_EQ(importer.lostRecords(), 2);
   readers.clear();
   // Nothing holds either file any more: both can be written at once.
   execute(kHarai, QStringLiteral("DELETE FROM HARAI"));
   execute(QStringLiteral("RACE"), QStringLiteral("DELETE FROM RACE"));
   EXPECT_FALSE(importer.Add(payout(QStringLiteral("2"), QStringLiteral("20240601"))));
+}
+
+// A frame importer whose file cannot grow: a record that needs room fails as
+// it does on a full disk.
+class NoRoom : public importers::ImportCycle {
+ public:
+  NoRoom() : ImportCycle(importers::recordCheckOf<JVRecHR>(27), {{QStringLiteral("HARAI")}}) {}
+  void capTheFile() {
+    db::Connection& db = connection().db();
+    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS filler (x)"));
+    const qint64 pages = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    db.scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+  }
+
+ protected:
+  void deleteRecord(QByteArrayView) override {}
+  void storeRecord(QByteArrayView) override {
+    connection().db().execute(QStringLiteral("INSERT INTO filler VALUES (zeroblob(20000))"));
+  }
+};
+
+TEST_F(ImportCycleTest, AFullDiskIsNamedToTheUserAndAnyOtherFailureIsNot) {
+  NoRoom importer;
+  importer.OpenDB();
+  importer.capTheFile();
+  EXPECT_FALSE(importer.Add(payout(QStringLiteral("2"), QStringLiteral("20240601"))));
+  ASSERT_FALSE(errorLines().isEmpty());
+  EXPECT_TRUE(errorLines().last().contains(QStringLiteral("database or disk is full")))
+      << errorLines().last().toStdString();
+  const QString cause = importer.failureCause();
+  EXPECT_TRUE(cause.startsWith(QStringLiteral("データベースのあるディスク（") +
+                               QStorageInfo(store::dataDBFolder()).rootPath() + QStringLiteral("）がいっぱいです。")))
+      << cause.toStdString();
+  importer.CloseDB();
+
+  // A record refused for what it holds says nothing of the computer.
+  clsImportHR hr;
+  hr.OpenDB();
+  EXPECT_FALSE(hr.Add(payout(QStringLiteral("2"), QStringLiteral("20240601")).left(10)));
+  EXPECT_EQ(hr.failureCause(), QString());
+  hr.CloseDB();
 }
 
 // The runner importer cuts its rows straight from the record bytes: every

@@ -215,6 +215,13 @@ TEST_F(MasterTablesImportTest, TheOwnersUpsertAddsANewOwnerAndKeepsALaterStoredR
   EXPECT_FALSE(upsert(first.left(300)));
   EXPECT_EQ(errorLines().size(), 1);
   EXPECT_EQ(storedRecords(bn), QStringList{fields(bn, newer)});
+  // A new owner the table refuses: the insert's failure, then the update's.
+  execute(QStringLiteral("BANUSI"), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON BANUSI "
+                                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  EXPECT_FALSE(upsert(masterRecord(bn, QStringLiteral("1"), QStringLiteral("20240601"), "999999", 4)));
+  ASSERT_EQ(errorLines().size(), 3);
+  EXPECT_TRUE(errorLines()[1].contains(QStringLiteral("refused")));
+  EXPECT_TRUE(errorLines()[2].contains(QStringLiteral("ERROR No:3021 ")));
 }
 
 }  // namespace

@@ -122,12 +122,15 @@ TEST_F(OddsImportersTest, AMissingTrioFileRefusesItsRacecourseOnly) {
   makeFilesButThird(QStringLiteral("O5"));
   clsImportO5 o5;
   o5.OpenDB();
-  EXPECT_EQ(errorLines().size(), 1);
+  // The file's connection fails, and then its table: a line for each.
+  ASSERT_EQ(errorLines().size(), 2);
+  EXPECT_TRUE(errorLines()[0].contains(store::tableFilePath(QStringLiteral("ODDS_SANREN3"))));
+  EXPECT_TRUE(errorLines()[1].contains(QStringLiteral("Operation is not allowed when the object is closed.")));
   EXPECT_FALSE(o5.Add(odds(QStringLiteral("O5"), QStringLiteral("20240601"), {}, QStringLiteral("04"))));
   EXPECT_FALSE(o5.Add(odds(QStringLiteral("O5"), QStringLiteral("20240601"), {}, QStringLiteral("04"), "0")));
   EXPECT_TRUE(o5.Add(odds(QStringLiteral("O5"), QStringLiteral("20240601"), {}, QStringLiteral("05"))));
   o5.CloseDB();
-  EXPECT_EQ(errorLines().size(), 3);
+  EXPECT_EQ(errorLines().size(), 4);
   EXPECT_EQ(count(QStringLiteral("ODDS_SANREN4")), 1);
 }
 

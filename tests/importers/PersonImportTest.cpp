@@ -158,7 +158,9 @@ TEST_F(PersonImportTest, AFailedResultsRowWriteLeavesBothTablesAsTheyWere) {
     const std::vector<bool> failed = add(p, {person(p, QStringLiteral("2"), QStringLiteral("20240602"), "01234", 2),
                                              person(p, QStringLiteral("1"), QStringLiteral("20240601"), "05678", 3)});
     EXPECT_EQ(failed, std::vector<bool>({false, false}));
-    EXPECT_EQ(errorLines().size(), logged + 2);
+    // The failed update logs its error; the failed insert its own, then the
+    // update's after it, which finds no row.
+    EXPECT_EQ(errorLines().size(), logged + 3);
     EXPECT_EQ(stored(p, QStringLiteral("01234")), expected(p, first));
     EXPECT_EQ(stored(p, QStringLiteral("05678")), Stored{});
   }

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <functional>
 #include <map>
 
@@ -160,6 +161,81 @@ TEST_F(DataDBSetup, TableFilesWithoutTheirTableCountAsMissing) {
     }
   }
   EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+TEST_F(DataDBSetup, ACorruptTableFileIsSetAsideAndMadeAnewAtStart) {
+  // Such a file used to block every start behind a message about locks.
+  makeStore();
+  const struct {
+    const char* entry;
+    const char* damage;
+    const char* traced;
+  } cases[] = {{"RACE", "cut short", " は途中で切れているため "}, {"UMA", "a broken page", " は壊れている ("}};
+  for (const auto& c : cases) {
+    const QString entry = QString::fromLatin1(c.entry);
+    const store::TableSchema& t = *store::schema(entry);
+    {
+      auto conn = openEntry(entry);
+      conn->beginTrans();
+      for (int i = 0; i < 400; ++i) insertKey(*conn, t, keyOf(t, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))));
+      conn->commitTrans();
+    }
+    const QString path = store::tableFilePath(entry);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    if (QByteArray(c.damage) == "cut short") {
+      ASSERT_TRUE(file.resize(file.size() / 2));
+    } else {
+      const qint64 root = openEntry(entry)
+                              ->scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {t.name})
+                              .toLongLong();
+      const qint64 pageSize = openEntry(entry)->scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+      ASSERT_TRUE(file.seek((root - 1) * pageSize));
+      file.write(QByteArray(static_cast<int>(pageSize), '\xAB'));
+    }
+    file.close();
+  }
+  setLastTime(QStringLiteral("20240601120000"));
+  const QByteArray cut = folder.read(QStringLiteral("dataDB/subRACE.mdb"));
+
+  for (const auto& c : cases)
+    EXPECT_EQ(store::tableFileState(QString::fromLatin1(c.entry)), store::TableFileState::Damaged) << c.entry;
+  EXPECT_TRUE(store::createDataDB());
+  EXPECT_TRUE(store::missingTableFiles().isEmpty());
+  EXPECT_EQ(count(*openEntry(QStringLiteral("RACE")), QStringLiteral("RACE")), 0);
+  EXPECT_EQ(count(*openEntry(QStringLiteral("UMA")), QStringLiteral("UMA")), 0);
+  EXPECT_EQ(folder.read(QStringLiteral("dataDB/subRACE.mdb.damaged")), cut);
+  EXPECT_EQ(iniLastTime(), QStringLiteral("20030401000000"));
+  ASSERT_EQ(host->shown.size(), 1u);
+  const QString told = host->shown[0].prompt;
+  EXPECT_TRUE(told.contains(QStringLiteral("dataDB/subRACE.mdb.damaged\ndataDB/subUMA.mdb.damaged")))
+      << told.toStdString();
+  const QString trace = QString::fromUtf8(folder.read(QStringLiteral("trace.log")));
+  for (const auto& c : cases) {
+    const QString path = store::tableFilePath(QString::fromLatin1(c.entry));
+    EXPECT_TRUE(trace.contains(path + QString::fromUtf8(c.traced))) << c.entry;
+  }
+}
+
+TEST_F(DataDBSetup, ASuperJournalThatNoJournalNamesAnyMoreGoesAtStart) {
+  makeStore();
+  const QString dataDB = store::dataDBFolder();
+  // A commit over three files killed before it wrote their journals.
+  const QByteArray orphan = QFile::encodeName(dataDB + QStringLiteral("subRACE.mdb-journal")) + '\0' +
+                            QFile::encodeName(dataDB + QStringLiteral("subUMA_RACE_A.mdb-journal")) + '\0';
+  folder.write(QStringLiteral("dataDB/subRACE.mdb-mj1A2B3C9D4"), orphan);
+  // One whose journal is still there decides that journal's rollback.
+  QTemporaryFile journal;
+  ASSERT_TRUE(journal.open());
+  folder.write(QStringLiteral("dataDB/subRACE.mdb-mj00FF0091A"), QFile::encodeName(journal.fileName()) + '\0');
+
+  EXPECT_TRUE(store::createDataDB());
+  EXPECT_FALSE(QFile::exists(dataDB + QStringLiteral("subRACE.mdb-mj1A2B3C9D4")));
+  EXPECT_TRUE(QFile::exists(dataDB + QStringLiteral("subRACE.mdb-mj00FF0091A")));
+  EXPECT_TRUE(host->shown.empty());
+  EXPECT_TRUE(QString::fromUtf8(folder.read(QStringLiteral("trace.log")))
+                  .contains(dataDB + QStringLiteral(
+                                         "subRACE.mdb-mj1A2B3C9D4 は使われていない作業ファイルなので削除しました。")));
 }
 
 TEST_F(DataDBSetup, AnUnreadableTableFileIsReportedAndNothingIsChanged) {

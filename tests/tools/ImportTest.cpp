@@ -17,14 +17,18 @@
 #include "TrackFiles.h"
 #include "WorldFixture.h"
 #include "analysis/AnalysisFixtures.h"
+#include "app/AE_iniPara.h"
 #include "app/ZB_function.h"
+#include "app/basMain.h"
+#include "app/clsApp.h"
+#include "jvdata/JVRecordBuilder.h"
 #include "platform/Db.h"
 #include "platform/GridWidget.h"
 #include "platform/MsgBox.h"
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
-#include "racemodel/ZA_public.h"
 #include "race/frmKaisai.h"
+#include "racemodel/ZA_public.h"
 #include "support/AppFolder.h"
 
 using namespace worldtest;
@@ -248,4 +252,36 @@ TEST_F(ImportedWorld, EveryRaceLoadsThroughThePickerWithoutAMessageAndWithThePas
   }
   EXPECT_GT(loaded, 350);
   EXPECT_GT(indices, 1000);
+}
+
+TEST(DemoImport, AnUpdateRunReadsFromTheLastDownloadTimeOfMoskelIni) {
+  // The tool used to read the whole folder on every run.
+  TempAppFolder folder;
+  msgbox::ScopedScriptedHost host;
+  const auto schedule = [](const char* monthDay) {
+    QString error;
+    const std::optional<QByteArray> r = jvdata::buildRecord(QStringLiteral("YS"),
+                                                            {{"DataKubun", "1"},
+                                                             {"MakeDate", "20240101"},
+                                                             {"Year", "2024"},
+                                                             {"MonthDay", QString::fromLatin1(monthDay)},
+                                                             {"JyoCD", "06"},
+                                                             {"Kaiji", "01"},
+                                                             {"Nichiji", "01"}},
+                                                            &error);
+    EXPECT_TRUE(r.has_value()) << error.toStdString();
+    return r.value_or(QByteArray());
+  };
+  folder.write(QStringLiteral("data/RACE_20240106120000.jvd"), schedule("0106") + schedule("0107"));
+  const ImportResult first = importFolder(folder.file(QStringLiteral("data")));
+  EXPECT_EQ(first.outcome.kind, update::Outcome::Completed);
+  EXPECT_EQ(first.records, 2);
+
+  folder.write(QStringLiteral("data/RACE_20240113120000.jvd"), schedule("0113"));
+  AE_iniPara::lastTime.clear();  // a new run of the tool knows only Moskel.ini
+  const ImportResult again = importFolder(folder.file(QStringLiteral("data")));
+  EXPECT_EQ(again.outcome.kind, update::Outcome::Completed);
+  EXPECT_EQ(again.records, 1);
+  EXPECT_EQ(AE_iniPara::lastTime, QStringLiteral("20240113120000"));
+  basMain::theAppObject.reset();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <set>
 
@@ -89,9 +90,10 @@ TEST(PublishedWorld, FilesAreNamedAndStampedInTheOrderOfTheLifeCycle) {
     ASSERT_TRUE(m.hasMatch()) << name.toStdString();
     EXPECT_GT(m.captured(2), previous) << name.toStdString();
     previous = m.captured(2);
-    // Nothing is made after it is published.
+    // Nothing is made after the world publishes it.
     for (const QByteArray& r : f.records)
-      ASSERT_LE(QString::fromLatin1(r.mid(3, 8)), previous.left(8)) << name.toStdString();
+      ASSERT_LE(QString::fromLatin1(r.mid(3, 8)), f.published.toString(QStringLiteral("yyyyMMdd")))
+          << name.toStdString();
   }
   // The records of a kind stand together in a file: the download run opens
   // and closes an importer at every change of kind.
@@ -107,6 +109,36 @@ TEST(PublishedWorld, FilesAreNamedAndStampedInTheOrderOfTheLifeCycle) {
   // Quick data for the last race day and the card days after it.
   EXPECT_EQ(keys, (std::set<QString>{"20211114", "20211120", "20211121"}));
   EXPECT_EQ(p.stats.lastStamp, previous);
+}
+
+TEST(PublishedWorld, NoFileIsStampedAfterTheWorldsEnd) {
+  // The card files of the coming weekend used to carry their race days, a
+  // week ahead of a world that ends yesterday: a last download time in the
+  // future, and the next day's files skipped as up to date.
+  const Published p = publishSmall();
+  const QDateTime end = synthworld::endMoment(smallWorld());
+  ASSERT_EQ(end, QDateTime(QDate(2021, 11, 14), QTime(23, 59, 59)));
+  int before = 0, after = 0;
+  for (const DataFile& f : p.files) {
+    if (f.realTime()) continue;
+    const QDateTime stamp = QDateTime::fromString(f.stamp, QStringLiteral("yyyyMMddHHmmss"));
+    ASSERT_TRUE(stamp.isValid()) << f.fileName().toStdString();
+    EXPECT_LE(stamp, end) << f.fileName().toStdString();
+    if (f.published <= end.addSecs(-3600)) {
+      // Its own moment, or a second or two after when another file has it.
+      EXPECT_GE(stamp, f.published) << f.fileName().toStdString();
+      EXPECT_LT(stamp, f.published.addSecs(60)) << f.fileName().toStdString();
+      ++before;
+    } else if (f.published > end) {
+      EXPECT_EQ(stamp.date(), end.date()) << f.fileName().toStdString();
+      ++after;
+    }
+  }
+  EXPECT_GT(before, 100);
+  // What the world publishes after its end: the coming weekend's entries,
+  // training and cards, the next one's nominations, the last final results.
+  EXPECT_GE(after, 5);
+  EXPECT_EQ(p.stats.lastStamp, end.toString(QStringLiteral("yyyyMMddHHmmss")));
 }
 
 TEST(PublishedWorld, ARaceGoesFromEntriesToFinalResults) {

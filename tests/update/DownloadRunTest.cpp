@@ -82,7 +82,7 @@ TEST_F(DownloadRunTest, InitFailureShowsItsMessageAndOpensNothing) {
   EXPECT_EQ(host->shown[0].style, msgbox::vbExclamation);
   EXPECT_EQ(sim.count(Call::Open), 0);
   EXPECT_NE(logIndex("JVLink - JVInitエラー"), -1);
-  EXPECT_EQ(logLines.last(), "データ取得の失敗 " + basMain::jvErrorText(-303));
+  EXPECT_EQ(loggedFailure(), basMain::jvErrorText(-303));
 }
 
 TEST_F(DownloadRunTest, NothingNewerSaysUpToDateAndLeavesMoskelIniByteIdentical) {
@@ -99,7 +99,8 @@ TEST_F(DownloadRunTest, NothingNewerSaysUpToDateAndLeavesMoskelIniByteIdentical)
 }
 
 TEST_F(DownloadRunTest, OpenFailuresShowTheConnectionMessageWithTheServiceText) {
-  // -504 (maintenance) used to end without a word, which looked like success.
+  // The service's maintenance (-504) closes the read without a word; its
+  // text goes to the trace log only.
   for (const int code : {-301, -504, -111}) {
     SCOPED_TRACE(code);
     host->shown.clear();
@@ -111,13 +112,17 @@ TEST_F(DownloadRunTest, OpenFailuresShowTheConnectionMessageWithTheServiceText) 
     const Outcome outcome = download(std::move(d));
     EXPECT_EQ(outcome.kind, Outcome::Failed);
     EXPECT_EQ(outcome.error, basMain::jvErrorText(code));
+    EXPECT_EQ(fresh.calls().last(), "JVClose()=0");
+    EXPECT_EQ(loggedFailure(), basMain::jvErrorText(code));
+    if (code == -504) {
+      EXPECT_TRUE(prompts().isEmpty());
+      continue;
+    }
     ASSERT_EQ(prompts().size(), 1);
     EXPECT_EQ(prompts()[0],
               "JV-Linkへ接続失敗しました。\r\nJV-Linkからのエラーメッセージ: \r\n" + basMain::jvErrorText(code));
     EXPECT_EQ(host->shown[0].title, "Garnoll：JV-Linkエラー");
     EXPECT_EQ(host->shown[0].style, msgbox::vbInformation);
-    EXPECT_EQ(fresh.calls().last(), "JVClose()=0");
-    EXPECT_TRUE(logLines.last().startsWith("データ取得の失敗"));
   }
 }
 
@@ -173,14 +178,20 @@ TEST_F(DownloadRunTest, ACompleteReadImportsEveryFileAndKeepsTheLastFileTimeStam
 TEST_F(DownloadRunTest, AnImporterThatCannotCommitKeepsTheLastTime) {
   // Wherever the lost commit happens (at a change of kind, a change of file,
   // or the end of the read), the records it held must be fetched again.
-  for (const char* failing : {"UM", "KS", "SE"}) {
-    SCOPED_TRACE(failing);
+  const QString disk = QStringLiteral("データベースのあるディスク（/）がいっぱいです。");
+  const struct {
+    const char* failing;
+    int lost;
+  } cases[] = {{"UM", 1}, {"KS", 2}, {"SE", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing);
     update::JVLinkSimulator fresh;
     fresh.addFile(stored("RACE", "20240102000000", {rec("UM", "1"), rec("KS", "2")}));
     fresh.addFile(stored("RACE", "20240103000000", {rec("KS", "3")}));
     fresh.addFile(stored("RACE", "20240104000000", {rec("SE", "4")}));
     Journal lost;
-    lost.failingCloses << QString::fromLatin1(failing);
+    lost.failingCloses << QString::fromLatin1(c.failing);
+    lost.causes[QString::fromLatin1(c.failing)] = disk;
     update::DownloadDeps d = downloadDeps(fresh);
     d.importers = fakeImporters(lost);
     host->shown.clear();
@@ -190,9 +201,69 @@ TEST_F(DownloadRunTest, AnImporterThatCannotCommitKeepsTheLastTime) {
     EXPECT_EQ(moskelLastTime(), "20240101000000");
     EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
     ASSERT_EQ(host->shown.size(), 1u);
-    EXPECT_TRUE(host->shown[0].prompt.startsWith("データベースに書き込めなかったレコードがあります。"));
+    // The cause on the user's side is named, and the records lost counted.
+    EXPECT_EQ(host->shown[0].prompt, "データベースに書き込めなかったレコードがあります。\r\n" + disk +
+                                         QStringLiteral("\r\n登録できなかったレコード：%1件\r\n").arg(c.lost) +
+                                         "最終データ日付は更新しません。次回のデータ更新で取り直します。");
     EXPECT_EQ(host->shown[0].title, "Garnoll：エラー");
   }
+}
+
+TEST_F(DownloadRunTest, ARecordPassedOverKeepsTheLastTimeBelowTheFirstFileThatHeldOne) {
+  // An odds-file write answered Ignore used to end as complete, and the
+  // next download never brought its file again.
+  addFile("RACE", "20240102000000", {rec("RA", "1")});
+  addFile("RACE", "20240103000000", {rec("H1", "2"), rec("H1", "3")});
+  addFile("RACE", "20240104000000", {rec("H1", "4")});
+  journal.addResults["H1"] = {false, true, false};
+  host->answers = {msgbox::vbIgnore, msgbox::vbIgnore};
+  const Outcome outcome = download();
+  EXPECT_EQ(outcome.kind, Outcome::Completed);
+  EXPECT_EQ(AE_iniPara::lastTime, "20240102235959");
+  EXPECT_EQ(moskelLastTime(), "20240102235959");
+  EXPECT_EQ(prompts().mid(2), QStringList({"データ読込み完了\r\n\r\n登録できなかったレコード：2件\r\n"
+                                           "これらは次回のデータ更新で読み直します。"}));
+  EXPECT_EQ(host->shown[2].style, msgbox::vbExclamation);
+  EXPECT_EQ(logLines.count("無視"), 2);
+  EXPECT_EQ(logLines.last(), "データ取得の正常終了");
+}
+
+TEST_F(DownloadRunTest, NoLastTimeLaterThanTheClock) {
+  // The clock stands at 2024-05-01 10:00; the file says June.
+  addFile("RACE", "20240601000000", {rec("RA")});
+  EXPECT_EQ(download().kind, Outcome::Completed);
+  EXPECT_TRUE(AE_iniPara::lastTime.startsWith("2024050110")) << AE_iniPara::lastTime.toStdString();
+  EXPECT_EQ(moskelLastTime(), AE_iniPara::lastTime);
+}
+
+TEST_F(DownloadRunTest, ALastTimeThatCannotBeWrittenEndsAsAFailure) {
+  struct Unwritable : update::RunSettings {
+    bool writeLastTime(const QString&) override { return false; }
+  } settings;
+  addFile("RACE", "20240102000000", {rec("RA")});
+  update::DownloadDeps d = deps();
+  d.settings = &settings;
+  const Outcome outcome = download(std::move(d));
+  EXPECT_EQ(outcome.kind, Outcome::Failed);
+  const QString told =
+      "最終データ日付を Moskel.ini に書き込めませんでした。\r\n"
+      "次回のデータ更新では、今回読み込んだデータをもう一度読み込みます。";
+  EXPECT_EQ(prompts(), QStringList({told}));
+  EXPECT_EQ(host->shown[0].style, msgbox::vbExclamation);
+  EXPECT_EQ(loggedFailure(), told);
+  EXPECT_NE(logIndex("Moskel.iniに書き込めません: LastTime=20240102000000"), -1);
+}
+
+TEST_F(DownloadRunTest, AFullDiskIsNamedWhereARecordCannotBeStored) {
+  const QString disk = QStringLiteral("データベースのあるディスク（/）がいっぱいです。");
+  addFile("RACE", "20240102000000", {rec("RA")});
+  journal.addResults["RA"] = {false};
+  journal.causes["RA"] = disk;
+  host->answers = {msgbox::vbAbort};
+  const Outcome outcome = download();
+  EXPECT_EQ(outcome.kind, Outcome::Failed);
+  EXPECT_EQ(prompts(), QStringList({"レコードの登録に失敗しました。\r\n" + disk + "\r\nRA7\r\n"}));
+  EXPECT_EQ(loggedFailure(), "レコードの登録に失敗しました。\r\n" + disk);
 }
 
 TEST_F(DownloadRunTest, TheResumeTimeStampSkipsTheFilesItIsGreaterThan) {
@@ -306,14 +377,7 @@ TEST_F(DownloadRunTest, TenDownloadWaitsLogDownloadingOnce) {
 }
 
 TEST_F(DownloadRunTest, ReadErrorsShowTheirMessageAndEndAsFailures) {
-  const struct {
-    int code;
-    const char* message;
-  } cases[] = {{-201, "JVInitが行われていません。"},
-               {-203, "JVOpenが行われていません。"},
-               {-502, "ダウンロード中にエラーが発生しました。"},
-               {-503, "ファイルがありません。"}};
-  for (const auto& c : cases) {
+  for (const ReadError& c : kReadErrors) {
     SCOPED_TRACE(c.code);
     update::JVLinkSimulator fresh;
     fresh.addFile(stored("RACE", "20240102000000", {rec("RA"), rec("RA")}));
@@ -329,7 +393,7 @@ TEST_F(DownloadRunTest, ReadErrorsShowTheirMessageAndEndAsFailures) {
     EXPECT_EQ(prompts(), QStringList({QString::fromUtf8(c.message)}));
     EXPECT_EQ(host->shown[0].title, "Garnoll：エラー");
     EXPECT_EQ(host->shown[0].style, msgbox::vbExclamation);
-    EXPECT_EQ(logLines.last(), "データ取得の失敗 " + QString::fromUtf8(c.message));
+    EXPECT_EQ(loggedFailure(), QString::fromUtf8(c.message));
     EXPECT_NE(logIndex("すべてのデータ読み込み処理を終了しました"), -1);
     EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
   }
@@ -368,7 +432,12 @@ TEST_F(DownloadRunTest, ADamagedFileIsDeletedAndTheReadOpenedAgainWithOption4) {
   EXPECT_FALSE(allAfterReopen.startsWith("0.0")) << allAfterReopen.toStdString();
   EXPECT_EQ(adds(), QStringList({"RA#1 add RA1", "RA#1 add RA2", "SE#1 add SE3", "RA#1 add RA1", "RA#1 add RA2",
                                  "UM#1 add UM5"}));
-  EXPECT_EQ(AE_iniPara::lastTime, "20240104000000");
+  // The damaged file's records after the damage were not read: the next
+  // download reads it again, so the time stays below its stamp.
+  EXPECT_EQ(AE_iniPara::lastTime, "20240102235959");
+  EXPECT_EQ(moskelLastTime(), "20240102235959");
+  EXPECT_EQ(prompts(), QStringList({"データ読込み完了\r\n\r\n読み込めなかったファイル：\r\nRACE_20240103000000.jvd\r\n"
+                                    "これらは次回のデータ更新で読み直します。"}));
   // All records count again from the new open: 3 of them.
   EXPECT_NE(logIndex("\t全体処理行数:3"), -1);
 }
@@ -405,17 +474,17 @@ TEST_F(DownloadRunTest, AFailedDeleteAsksAbortRetryIgnore) {
   EXPECT_TRUE(sim.calls().contains("JVOpen(TOKURACETCOVRCOV,20240101000000,4)=0"));
 }
 
-TEST_F(DownloadRunTest, AbortAtAFailedDeleteEndsTheRunAsCancelled) {
+TEST_F(DownloadRunTest, AbortAtAFailedDeleteEndsTheRunAsAFailure) {
   addFile("RACE", "20240102000000", {rec("RA")}, 0, -402, 0);
   sim.script(Call::FileDelete, {-1});
   host->answers = {msgbox::vbAbort};
   const Outcome outcome = download();
   // It ended as a success before.
-  EXPECT_EQ(outcome.kind, Outcome::Cancelled);
+  EXPECT_EQ(outcome.kind, Outcome::Failed);
   EXPECT_EQ(sim.calls().last(), "JVClose()=0");
   EXPECT_EQ(sim.count(Call::Open), 1);
   EXPECT_EQ(folder.read("Moskel.ini"), kMoskel);
-  EXPECT_EQ(logLines.last(), "データ取得の中止");
+  EXPECT_EQ(loggedFailure(), "ダウンロードしたファイルが異常な為、JVFileDeleteを試みましたが失敗しました。");
 }
 
 TEST_F(DownloadRunTest, AFailedAddAsksAbortRetryIgnoreAndAbortStopsBeforeTheNextRead) {
@@ -423,7 +492,8 @@ TEST_F(DownloadRunTest, AFailedAddAsksAbortRetryIgnoreAndAbortStopsBeforeTheNext
   journal.addResults["RA"] = {false, false, true, false};
   host->answers = {msgbox::vbRetry, msgbox::vbIgnore, msgbox::vbAbort};
   const Outcome outcome = download();
-  EXPECT_EQ(outcome.kind, Outcome::Cancelled);
+  // An abort at a record that cannot be stored ends the run as a failure.
+  EXPECT_EQ(outcome.kind, Outcome::Failed);
   EXPECT_EQ(adds(), QStringList({"RA#1 add RA1", "RA#1 add RA1", "RA#1 add RA2", "RA#1 add RA3"}));
   ASSERT_EQ(host->shown.size(), 3u);
   EXPECT_EQ(host->shown[0].prompt, "レコードの登録に失敗しました。\r\nRA1\r\n");
@@ -435,7 +505,7 @@ TEST_F(DownloadRunTest, AFailedAddAsksAbortRetryIgnoreAndAbortStopsBeforeTheNext
   EXPECT_EQ(sim.count(Call::ReadBytes), 3);
   EXPECT_NE(logIndex("\tRA処理行数:3"), -1);
   EXPECT_EQ(folder.read("Moskel.ini"), kMoskel);
-  EXPECT_EQ(logLines.last(), "データ取得の中止");
+  EXPECT_EQ(loggedFailure(), "レコードの登録に失敗しました。");
 }
 
 TEST_F(DownloadRunTest, TheCancelButtonAsksAndYesStopsBeforeTheNextRead) {
@@ -452,6 +522,8 @@ TEST_F(DownloadRunTest, TheCancelButtonAsksAndYesStopsBeforeTheNextRead) {
   EXPECT_EQ(adds().size(), 3);
   EXPECT_EQ(logLines.count("データ取得のキャンセル"), 1);
   EXPECT_EQ(folder.read("Moskel.ini"), kMoskel);
+  // The run ended as the user asked: a normal end.
+  EXPECT_EQ(logLines.last(), "データ取得の正常終了");
 }
 
 TEST_F(DownloadRunTest, TraceLinesOfEachKindAndOfTheWholeRun) {
@@ -510,6 +582,4 @@ TEST_F(DownloadRunTest, GettingModeLogsTheMode) {
     run->GettingMode(c.mode);
     EXPECT_EQ(logLines.last(), QString::fromLatin1(c.line));
   }
-  EXPECT_FALSE(run->Finish());
-  EXPECT_FALSE(run->AfterJVOpen());
 }

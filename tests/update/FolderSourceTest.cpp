@@ -1,9 +1,13 @@
 // The folder source: which files of the folder it serves and how, what it
 // does with bad files, its setting and its settings dialog, and the download
 // run over it without windows.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <utility>
 
 #include "UpdateFixture.h"
 #include "store/TableRebuild.h"
@@ -43,9 +47,9 @@ TEST_F(FolderSourceTest, ServesTheStoredFilesOfItsNamesInTimeStampOrder) {
   put("TOKU_20240102000000_day-1.JVD", tk);
   put("DIFF_20240102000000.jvd", rec("UM"));  // a spec not asked for
   put("RACE_20231231000000.jvd", rec("RA"));  // not newer
-  put("RACE_20240105.jvd", rec("RA"));        // real-time form: no stored file
   for (const char* odd : {"race_20240102000000.jvd", "notes.txt", "RACE_20240104000000_a_b.jvd",
-                          "RACE_20240104000000.jvd.bak", "RACE_20240104000000_ä.jvd"})
+                          "RACE_20240104000000.jvd.bak", "RACE_20240104000000_ä.jvd", "RACE_20240105.jvd",
+                          "RACE_2024010200000.jvd", "RACE_2024010200000A.jvd", "0B12_2024010A.jvd"})
     put(QString::fromUtf8(odd), rec("RA"));
   QDir(data.path()).mkdir("RACE_20240109000000.jvd");
 
@@ -60,12 +64,17 @@ TEST_F(FolderSourceTest, ServesTheStoredFilesOfItsNamesInTimeStampOrder) {
                                               hex(ra) + "@RACE_20240103000000.jvd", "-1", "0"}));
   link.JVClose();
   ASSERT_EQ(open("RACE"), 0);
-  // Everything else in the folder is named once in the trace log, however often it is looked at.
+  // Everything else in the folder is named once in the trace log, however
+  // often it is looked at: stored data with a stamp that is not 14 digits
+  // too, and real-time data whose key is not digits.
   const QString t = trace();
-  for (const char* odd : {"race_20240102000000.jvd", "notes.txt", "RACE_20240104000000_a_b.jvd",
-                          "RACE_20240104000000.jvd.bak", "RACE_20240104000000_ä.jvd", "RACE_20240109000000.jvd"})
-    EXPECT_EQ(t.count(QString::fromUtf8(odd) + "\r\n"), 1) << odd;
-  EXPECT_FALSE(t.contains("RACE_20240105.jvd"));
+  for (const char* odd :
+       {"race_20240102000000.jvd", "notes.txt", "RACE_20240104000000_a_b.jvd", "RACE_20240104000000.jvd.bak",
+        "RACE_20240104000000_ä.jvd", "RACE_20240109000000.jvd", "RACE_20240105.jvd", "RACE_2024010200000.jvd",
+        "RACE_2024010200000A.jvd", "0B12_2024010A.jvd"})
+    EXPECT_EQ(t.count("データファイルではないので読みません: " + data.path() + u'/' + QString::fromUtf8(odd) + "\r\n"),
+              1)
+        << odd;
 }
 
 TEST_F(FolderSourceTest, ServesRealTimeFilesOfASpecAndKeyInNameOrder) {
@@ -161,6 +170,115 @@ TEST_F(FolderSourceTest, ARecordLongerThanTheReadBufferIsADamagedFile) {
   EXPECT_TRUE(trace().contains("レコードが長すぎます(2件目)"));
 }
 
+TEST_F(FolderSourceTest, ANameThatIsNoUtf8OrHoldsALineBreakIsTracedOnOneLine) {
+  // A name of bytes that are not UTF-8, and one with a line break in it.
+  const QByteArray folderBytes = QFile::encodeName(data.path()) + '/';
+  const QList<QByteArray> names{"RACE_20240102000000_\xff\xfe.jvd", "RACE_2024\n0102000000.jvd"};
+  for (const QByteArray& name : names) {
+    const int fd = ::open((folderBytes + name).constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0) << name.toHex().toStdString();
+    ::close(fd);
+  }
+  ASSERT_EQ(link.JVInit("sid"), 0);
+  EXPECT_EQ(open("RACE"), -1);
+  EXPECT_EQ(open("RACE"), -1);
+  const QString head = "データファイルではないので読みません: " + data.path() + u'/';
+  EXPECT_EQ(trace().count(head + "RACE_20240102000000_\\xff\\xfe.jvd\r\n"), 1) << trace().toStdString();
+  EXPECT_EQ(trace().count(head + "RACE_2024\\n0102000000.jvd\r\n"), 1) << trace().toStdString();
+  // Two names, two lines: nothing spills onto a line of its own.
+  EXPECT_EQ(trace().count("\r\n"), 2) << trace().toStdString();
+  for (const QByteArray& name : names) ::unlink((folderBytes + name).constData());
+}
+
+TEST_F(FolderSourceTest, AStampInTheFutureIsNotServed) {
+  // A name the README allows could stop every later download: its stamp
+  // would become the last download time.
+  const QDateTime now = QDateTime::currentDateTime();
+  const QString soon = update::timeStamp(now.addSecs(3600));
+  const QString later = update::timeStamp(now.addDays(2));
+  put("RACE_20240102000000.jvd", rec("RA", "1"));
+  put("RACE_" + soon + ".jvd", rec("RA", "2"));  // a clock a little behind the service's
+  put("RACE_" + later + ".jvd", rec("RA", "3"));
+  put("RACE_99999999999999.jvd", rec("RA", "4"));
+  ASSERT_EQ(link.JVInit("sid"), 0);
+  std::int32_t readCount = 0, downloadCount = 0;
+  QString last;
+  ASSERT_EQ(link.JVOpen("RACE", "20240101000000", 2, readCount, downloadCount, last), 0);
+  EXPECT_EQ(readCount, 2);
+  EXPECT_EQ(last, soon);
+  for (const QString& name : {"RACE_" + later + ".jvd", QStringLiteral("RACE_99999999999999.jvd")})
+    EXPECT_EQ(trace().count("時刻が未来のファイルなので読みません (stamp in the future): " + data.path() + u'/' + name),
+              1)
+        << name.toStdString();
+  link.JVClose();
+
+  // The download keeps no time later than its clock.
+  folder.write("Moskel.ini", "[Van]\r\nLastTime=20240101000000\r\n");
+  update::DownloadDeps deps;
+  deps.control = &link;
+  deps.importers = fakeImporters(journal, {"RA"});
+  update::DownloadRun run(std::move(deps));
+  run.load();
+  EXPECT_EQ(run.startTick().kind, update::Outcome::Completed);
+  EXPECT_EQ(journal.only("add"), QStringList({"RA#1 add RA1", "RA#1 add RA2"}));
+  EXPECT_LE(AE_iniPara::lastTime, update::timeStamp(QDateTime::currentDateTime()));
+  EXPECT_GE(AE_iniPara::lastTime, update::timeStamp(now));
+}
+
+TEST_F(FolderSourceTest, TheFolderGoneDuringADownloadEndsItWithOneBoxThatNamesTheFolder) {
+  // The refresh tick used to show a box of its own at every tick while the
+  // failure's box was open, one box over the other without end.
+  struct TickingHost : msgbox::ScriptedHost {
+    update::DownloadRun* run = nullptr;
+    int depth = 0;
+    int show(const QString& prompt, int style, const QString& title) override {
+      const int answer = ScriptedHost::show(prompt, style, title);
+      // The box's own event loop lets the 500 ms tick in, twice.
+      if (++depth < 5) {
+        run->refresh();
+        run->refresh();
+      }
+      --depth;
+      return answer;
+    }
+  } ticking;
+  // The folder goes, files and all, at the second pass of the loop: after
+  // the first record has been read.
+  struct Remover : update::DownloadView {
+    QTemporaryDir* dir = nullptr;
+    int yields = 0;
+    void yield() override {
+      if (++yields == 2) dir->remove();
+    }
+  } remover;
+  remover.dir = &data;
+  put("RACE_20240102000000.jvd", rec("RA", "1") + rec("RA", "2"));
+  put("RACE_20240103000000.jvd", rec("SE", "3"));
+  folder.write("Moskel.ini", "[Van]\r\nLastTime=20240101000000\r\n");
+  clock.steadyStep = 100;  // every pass of the loop lets the window messages through
+  update::DownloadRun run(downloadDeps(link), &remover);
+  ticking.run = &run;
+  msgbox::Host& before = msgbox::host();
+  msgbox::setHost(&ticking);
+  run.load();
+  const update::Outcome outcome = run.startTick();
+  msgbox::setHost(&before);
+
+  EXPECT_EQ(outcome.kind, update::Outcome::Failed);
+  const QString told = "データファイルのフォルダを読み込めません。\r\n" + data.path() +
+                       "/\r\nフォルダがあるか確かめてください（メニュー「JVLink設定」で選び直せます）。";
+  EXPECT_EQ(ticking.prompts(), QStringList({told}));
+  EXPECT_EQ(ticking.shown[0].style, msgbox::vbExclamation);
+  EXPECT_EQ(outcome.error, told);
+  // What was read before stays: the importer that took it is released,
+  // which commits; the last download time stays.
+  EXPECT_EQ(journal.only("add"), QStringList({"RA#1 add RA1", "RA#1 add RA2"}));
+  EXPECT_TRUE(journal.events.contains("RA#1 released"));
+  EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
+  EXPECT_EQ(folder.read("Moskel.ini"), "[Van]\r\nLastTime=20240101000000\r\n");
+  EXPECT_EQ(logLines.filter("データ取得の失敗").size(), 1);
+}
+
 TEST_F(FolderSourceTest, AFileThatCannotBeReadIsDamagedAndItsDeleteOnlyLeavesItOut) {
   put("RACE_20240102000000.jvd", rec("RA", "1"));
   put("RACE_20240103000000.jvd", rec("RA", "2"));
@@ -199,8 +317,10 @@ TEST_F(FolderSourceTest, InstalledMeansAReadableFolderIsSet) {
   EXPECT_TRUE(FolderJVLink::installed());
   const std::unique_ptr<update::JVLink> control = update::createControl();
   ASSERT_NE(control, nullptr);
-  EXPECT_GE(control->m_JVLinkVersion().toInt(), 210);
   EXPECT_EQ(static_cast<FolderJVLink&>(*control).folder(), odd + u'/');
+  // The checks before a run pass on the folder source, version and all.
+  update::registerRuns();
+  EXPECT_TRUE(theApp().JVLinkVersion2Up());
 }
 
 TEST_F(FolderSourceTest, TheSettingsDialogPicksTheFolder) {

@@ -28,9 +28,11 @@ class QuickDataRunTest : public UpdateTest {
   StatusView view;
   std::unique_ptr<QuickDataRun> run;
 
-  Outcome quick(const QString& mode, const QString& key) {
+  // The run of the mode and key over `control` (the fixture's simulator
+  // when none).
+  Outcome quick(const QString& mode, const QString& key, update::JVLink* control = nullptr) {
     update::QuickDataDeps d;
-    d.control = &sim;
+    d.control = control ? control : &sim;
     d.importers = fakeImporters(journal);
     d.clock = &clock;
     d.log = log;
@@ -102,16 +104,16 @@ TEST_F(QuickDataRunTest, AFailedSpecPassesOverTheRemainingSpecsAndKeys) {
                                     basMain::jvErrorText(-301)}));
   EXPECT_EQ(host->shown[0].title, "Garnoll：JV-Linkエラー");
   EXPECT_EQ(host->shown[0].style, msgbox::vbInformation);
-  EXPECT_EQ(logLines.last(), "データ取得の失敗 " + basMain::jvErrorText(-301));
+  EXPECT_EQ(loggedFailure(), basMain::jvErrorText(-301));
 }
 
-TEST_F(QuickDataRunTest, MaintenanceAndInitFailuresAreSaid) {
-  // -504 used to end the run without a word.
+TEST_F(QuickDataRunTest, MaintenanceEndsTheRunWithoutAWordAndAnInitFailureIsSaid) {
   sim.script(Call::RTOpen, {-504});
   EXPECT_EQ(quick("ukpRA", "20240105").kind, Outcome::Failed);
-  EXPECT_EQ(prompts().size(), 1);
-  EXPECT_TRUE(prompts()[0].endsWith(basMain::jvErrorText(-504)));
+  EXPECT_TRUE(prompts().isEmpty());
   EXPECT_EQ(sim.calls().last(), "JVClose()=0");
+  EXPECT_EQ(opens().size(), 1);
+  EXPECT_EQ(loggedFailure(), basMain::jvErrorText(-504));
 
   host->shown.clear();
   sim.script(Call::Init, {-1});
@@ -121,16 +123,55 @@ TEST_F(QuickDataRunTest, MaintenanceAndInitFailuresAreSaid) {
   EXPECT_NE(logIndex("JVLink - JVInitエラー"), -1);
 }
 
-TEST_F(QuickDataRunTest, AReadErrorEndsItsSpecAsAFailure) {
-  // The spec used to end with True here, and the run with its success message.
-  sim.addRealTime("0B12", "20240105", {rec("RA"), rec("RA")});
-  sim.script(Call::ReadBytes, {std::nullopt, -502});
-  const Outcome outcome = quick("ukpRA", "20240105");
-  EXPECT_EQ(outcome.kind, Outcome::Failed);
-  EXPECT_EQ(prompts(), QStringList({"ダウンロード中にエラーが発生しました。"}));
-  EXPECT_EQ(host->shown[0].title, "Garnoll：エラー");
-  EXPECT_EQ(opens().size(), 1);
-  EXPECT_NE(logIndex("すべてのデータ読み込み処理を終了しました"), -1);
+TEST_F(QuickDataRunTest, AReadErrorEndsItsSpecAndTheNextSpecRuns) {
+  // The body weights still come after results that could not be read.
+  for (const ReadError& c : kReadErrors) {
+    SCOPED_TRACE(c.code);
+    host->shown.clear();
+    journal = Journal();
+    update::JVLinkSimulator fresh;
+    fresh.addRealTime("0B12", "20240105", {rec("RA", "1"), rec("RA", "2")});
+    fresh.addRealTime("0B11", "20240105", {rec("WH", "3")});
+    fresh.script(Call::ReadBytes, {std::nullopt, c.code});
+    EXPECT_EQ(quick("ukpRA", "20240105", &fresh).kind, Outcome::Completed);
+    EXPECT_EQ(prompts(), QStringList({QString::fromUtf8(c.message), "取得が終了しました｡"}));
+    EXPECT_EQ(host->shown[0].title, "Garnoll：エラー");
+    EXPECT_EQ(host->shown[0].style, msgbox::vbExclamation);
+    EXPECT_EQ(fresh.calls().filter("JVRTOpen").size(), 4);
+    EXPECT_EQ(journal.only("add"), QStringList({"RA#1 add RA1", "WH#1 add WH3"}));
+    EXPECT_EQ(logLines.last(), "データ取得の正常終了");
+  }
+}
+
+TEST_F(QuickDataRunTest, ACommitThatFailsIsCountedSaidAndEndsTheRunAsAFailure) {
+  // The last importer's commit used to go with it, under a success message.
+  const QString disk = QStringLiteral("データベースのあるディスク（/）がいっぱいです。");
+  const struct {
+    const char* failing;  // an earlier importer, closed at a change of kind, or the last
+    int lost;
+  } cases[] = {{"RA", 2}, {"SE", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing);
+    host->shown.clear();
+    logLines.clear();
+    journal = Journal();
+    journal.failingCloses << QString::fromLatin1(c.failing);
+    journal.causes[QString::fromLatin1(c.failing)] = disk;
+    update::JVLinkSimulator fresh;
+    fresh.addRealTime("0B12", "20240105", {rec("RA", "1"), rec("RA", "2"), rec("SE", "3")});
+    fresh.addRealTime("0B11", "20240105", {rec("WH", "4")});
+    EXPECT_EQ(quick("ukpRA", "20240105", &fresh).kind, Outcome::Failed);
+    const QString failure = "データベースに書き込めなかったレコードがあります。\r\n" + disk;
+    EXPECT_EQ(prompts(),
+              QStringList(
+                  {QStringLiteral("取得が終了しました｡\r\n登録できなかったレコード：%1件\r\n").arg(c.lost) + failure}));
+    EXPECT_EQ(host->shown[0].style, msgbox::vbExclamation);
+    EXPECT_EQ(run->failedRecords(), c.lost);
+    EXPECT_EQ(loggedFailure(), failure);
+    EXPECT_NE(logIndex(QStringLiteral("データベースへの書き込みの失敗: %1 %2件").arg(c.failing).arg(c.lost)), -1);
+    // The specs after it do not run.
+    EXPECT_EQ(fresh.calls().filter("JVRTOpen").size(), 1);
+  }
 }
 
 TEST_F(QuickDataRunTest, AnEmptyKeyUnloadsAtOnce) {
@@ -151,7 +192,7 @@ TEST_F(QuickDataRunTest, EveryChangeOfKindMakesAFreshImporterAndRecordsPassAsThe
   EXPECT_EQ(journal.events,
             QStringList({"RA#1 open", QString::fromLatin1("RA#1 add RA\xFA\x58\x5C"), "RA#1 close", "RA#1 released",
                          "SE#1 open", "SE#1 add SE7", "SE#1 close", "SE#1 released", "RA#2 open", "RA#2 add RA2",
-                         "RA#2 close", "RA#2 released", "SE#2 open", "SE#2 add SE7", "SE#2 released"}));
+                         "RA#2 close", "RA#2 released", "SE#2 open", "SE#2 add SE7", "SE#2 close", "SE#2 released"}));
   ASSERT_FALSE(journal.records.isEmpty());
   EXPECT_EQ(journal.records[0], odd);
   // The unlisted kind is read and dropped, and not counted.
@@ -191,8 +232,8 @@ TEST_F(QuickDataRunTest, TheCloseRequestAsksAndYesStopsTheRun) {
   EXPECT_EQ(sim.calls().filter("JVClose").size(), 1);
   EXPECT_EQ(opens().size(), 1);
   EXPECT_EQ(logLines.count("データ取得のキャンセル"), 1);
-  EXPECT_EQ(logLines.last(), "データ取得の中止");
-  // The importer current at the cancel is dropped without a close.
-  EXPECT_EQ(journal.events.filter("close").size(), 0);
-  EXPECT_EQ(journal.events.last(), "RA#1 released");
+  EXPECT_EQ(logLines.last(), "データ取得の失敗");
+  // The importer current at the cancel is closed, so that a commit it
+  // cannot make is known, and released.
+  EXPECT_EQ(journal.events.mid(journal.events.size() - 2), QStringList({"RA#1 close", "RA#1 released"}));
 }

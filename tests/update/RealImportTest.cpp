@@ -15,6 +15,7 @@
 #include "store/DataDBSetup.h"
 #include "store/Layout.h"
 #include "update/DownloadRun.h"
+#include "update/FolderJVLink.h"
 
 using namespace updatetest;
 
@@ -100,6 +101,20 @@ class RealImportTest : public UpdateTest {
     run.load();
     return run.startTick();
   }
+  // The rows of one uninterrupted run of fixture(races, runners), made in a
+  // folder of its own; the application folder is `back` again afterwards.
+  QStringList cleanRunRows(int races, int runners, const QString& back) {
+    QTemporaryDir once;
+    ZB_function::appPath = once.path() + u'/';
+    makeStore();
+    update::JVLinkSimulator clean;
+    for (auto& f : fixture(races, runners)) clean.addFile(std::move(f));
+    EXPECT_EQ(importWith(clean).kind, update::Outcome::Completed);
+    const QStringList rows = databaseRows(once.path() + u'/');
+    basMain::theAppObject.reset();
+    ZB_function::appPath = back;
+    return rows;
+  }
   void makeStore() {
     ASSERT_TRUE(store::createDataDB());
     QFile ini(ZB_function::getAppPath() + "Moskel.ini");
@@ -141,18 +156,10 @@ TEST_F(RealImportTest, ChildRunThatIsKilled) {
 
 TEST_F(RealImportTest, CrashedRunAgainEqualsOneRun) {
   const QString crashed = folder.path();
-  // One uninterrupted run, in a folder of its own.
-  QTemporaryDir once;
-  ZB_function::appPath = once.path() + u'/';
-  makeStore();
-  for (auto& f : fixture(4, 8)) sim.addFile(std::move(f));
-  ASSERT_EQ(importWith(sim).kind, update::Outcome::Completed);
-  const QStringList expected = databaseRows(once.path() + u'/');
+  const QStringList expected = cleanRunRows(4, 8, crashed);
   ASSERT_FALSE(expected.isEmpty());
-  basMain::theAppObject.reset();
 
   // A run killed midway, then the same run again.
-  ZB_function::appPath = crashed;
   makeStore();
   basMain::theAppObject.reset();
   QProcess process;
@@ -170,4 +177,49 @@ TEST_F(RealImportTest, CrashedRunAgainEqualsOneRun) {
   for (auto& f : fixture(4, 8)) again.addFile(std::move(f));
   ASSERT_EQ(importWith(again).kind, update::Outcome::Completed);
   EXPECT_EQ(databaseRows(crashed), expected);
+}
+
+TEST_F(RealImportTest, AFileLeftOutIsReadAgainByTheNextDownload) {
+  // A file the run left out used to be skipped for good: the last download
+  // time passed its stamp.
+  const QString app = folder.path();
+  const QStringList expected = cleanRunRows(2, 4, app);
+
+  // The same three files in a folder, the middle one damaged after its
+  // first record by a record longer than the read buffer.
+  QTemporaryDir data;
+  std::vector<update::JVLinkSimulator::StoredFile> files = fixture(2, 4);
+  const auto write = [&](const update::JVLinkSimulator::StoredFile& f, bool damaged) {
+    QFile out(data.path() + u'/' + f.spec + u'_' + f.stamp + ".jvd");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (std::size_t i = 0; i < f.records.size(); ++i) {
+      out.write(f.records[i]);
+      if (damaged && i == 0) out.write(QByteArray(update::JVLink::kReadBufferSize + 1, 'x') + "\r\n");
+    }
+  };
+  ASSERT_EQ(files[1].spec, "RCOV");
+  for (std::size_t i = 0; i < files.size(); ++i) write(files[i], i == 1);
+  makeStore();
+  {
+    update::FolderJVLink link(data.path());
+    EXPECT_EQ(importWith(link).kind, update::Outcome::Completed);
+  }
+  EXPECT_EQ(AE_iniPara::lastTime, "20240106105959");
+  EXPECT_TRUE(folder.read("Moskel.ini").contains("LastTime=20240106105959"));
+  EXPECT_EQ(prompts().last(),
+            "データ読込み完了\r\n\r\n読み込めなかったファイル：\r\nRCOV_20240106110000.jvd\r\n"
+            "これらは次回のデータ更新で読み直します。");
+  EXPECT_NE(logIndex("-403ダウンロードしたファイルが異常RCOV_20240106110000.jvd"), -1);
+  EXPECT_TRUE(QString::fromUtf8(folder.read("trace.log"))
+                  .contains("レコードが長すぎます(2件目): " + data.path() + "/RCOV_20240106110000.jvd"));
+  EXPECT_NE(databaseRows(app), expected);
+
+  // The file mended, the next download reads it and what follows it again.
+  write(files[1], false);
+  {
+    update::FolderJVLink link(data.path());
+    EXPECT_EQ(importWith(link).kind, update::Outcome::Completed);
+  }
+  EXPECT_EQ(AE_iniPara::lastTime, "20240106120000");
+  EXPECT_EQ(databaseRows(app), expected);
 }

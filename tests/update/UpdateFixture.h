@@ -61,6 +61,16 @@ inline QStringList readAll(update::JVLink& link, bool hex = false, int limit = 1
   return out;
 }
 
+// The read errors that end a read, each with its message.
+struct ReadError {
+  int code;
+  const char* message;
+};
+inline constexpr ReadError kReadErrors[] = {{-201, "JVInitが行われていません。"},
+                                            {-203, "JVOpenが行われていません。"},
+                                            {-502, "ダウンロード中にエラーが発生しました。"},
+                                            {-503, "ファイルがありません。"}};
+
 class FakeClock : public update::Clock {
  public:
   QDateTime start = QDateTime(QDate(2024, 5, 1), QTime(10, 0));
@@ -93,6 +103,8 @@ struct Journal {
   std::map<QString, std::deque<bool>> addResults;
   QList<QByteArray> records;  // every record handed to Add, as handed
   QStringList failingCloses;  // kinds whose CloseDB cannot commit
+  // The words a kind's importer gives for its failures (a full disk).
+  std::map<QString, QString> causes;
   QStringList only(const QString& word) const { return events.filter(u' ' + word); }
 };
 
@@ -106,18 +118,32 @@ class FakeImporter : public clsIImport {
     if (text.endsWith("\r\n")) text.chop(2);
     journal_.events << name_ + QStringLiteral(" add ") + QString::fromLatin1(text);
     auto& results = journal_.addResults[name_.left(2)];
-    if (results.empty()) return true;
-    const bool ok = results.front();
-    results.pop_front();
-    return ok;
+    failed_ = !results.empty() && !results.front();
+    if (!results.empty()) results.pop_front();
+    if (!failed_) ++taken_;
+    return !failed_;
   }
   void OpenDB() override { journal_.events << name_ + QStringLiteral(" open"); }
-  void CloseDB() override { journal_.events << name_ + QStringLiteral(" close"); }
-  bool closeFailed() const override { return journal_.failingCloses.contains(name_.left(2)); }
+  void CloseDB() override {
+    journal_.events << name_ + QStringLiteral(" close");
+    closeFailed_ = journal_.failingCloses.contains(name_.left(2));
+    lost_ = closeFailed_ ? taken_ : 0;
+    taken_ = 0;
+  }
+  bool closeFailed() const override { return closeFailed_; }
+  int lostRecords() const override { return lost_; }
+  QString failureCause() const override {
+    const auto it = journal_.causes.find(name_.left(2));
+    return (failed_ || closeFailed_) && it != journal_.causes.end() ? it->second : QString();
+  }
 
  private:
   Journal& journal_;
   QString name_;
+  bool failed_ = false;       // the last Add
+  bool closeFailed_ = false;  // the last CloseDB
+  int taken_ = 0;             // records stored since the last CloseDB
+  int lost_ = 0;
 };
 
 // An importer source that knows the kinds in `kinds` (the odds kinds share
@@ -159,6 +185,13 @@ class UpdateTest : public ::testing::Test {
   }
   // Index of the first log line equal to `line` at or after `from`, -1 when none.
   int logIndex(const QString& line, int from = 0) const { return static_cast<int>(logLines.indexOf(line, from)); }
+  // The cause a failed run logged after "データ取得の失敗", its lines joined
+  // by CR LF as the user read it; "(not failed)" when the run did not fail.
+  QString loggedFailure() const {
+    const qsizetype at = logLines.lastIndexOf(QStringLiteral("データ取得の失敗"));
+    if (at < 0) return QStringLiteral("(not failed)");
+    return logLines.mid(at + 1).join(QStringLiteral("\r\n"));
+  }
   QStringList logStartingWith(const QString& prefix) const {
     QStringList lines;
     for (const QString& l : logLines) {

@@ -117,5 +117,5 @@ TEST_F(WindowsTest, TheQuickDataCloseBoxAsksAndYesClosesTheRead) {
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(sim.count(Call::ReadBytes), 2);
   EXPECT_EQ(sim.count(Call::RTOpen), 1);
-  EXPECT_EQ(logLines.last(), "データ取得の中止");
+  EXPECT_EQ(logLines.last(), "データ取得の失敗");
 }

@@ -491,13 +491,34 @@ QString DataFile::fileName() const {
          QStringLiteral(".jvd");
 }
 
+QDateTime endMoment(const World& w) { return QDateTime(w.params.endDate, QTime(23, 59, 59)); }
+
+namespace {
+
+// The stamps of the events, in their order: each its moment, one second
+// after the stamp before it when that is taken, and none after `end`, the
+// last ones moved back before it in turn.
+std::vector<QDateTime> stampsOf(const std::vector<Event>& events, const QDateTime& end) {
+  std::vector<QDateTime> stamps;
+  stamps.reserve(events.size());
+  for (const Event& ev : events)
+    stamps.push_back(stamps.empty() || ev.when > stamps.back() ? ev.when : stamps.back().addSecs(1));
+  QDateTime latest = end;
+  for (auto it = stamps.rbegin(); it != stamps.rend(); ++it) {
+    if (*it > latest) *it = latest;
+    latest = it->addSecs(-1);
+  }
+  return stamps;
+}
+
+}  // namespace
+
 PublishStats publish(const World& w, const FileSink& sink, const RecordHook& hook) {
   Plan plan(w);
   plan.build();
   std::stable_sort(plan.stored.begin(), plan.stored.end(),
                    [](const Event& a, const Event& b) { return a.when < b.when; });
   PublishStats stats;
-  QDateTime previous;
   // Stamps strictly increase, so the order of the files is the order of
   // their stamps whatever else the reader sorts by.
   const auto emitFile = [&](const Event& ev, const QString& stamp) {
@@ -506,6 +527,7 @@ PublishStats publish(const World& w, const FileSink& sink, const RecordHook& hoo
     file.label = ev.label;
     file.stamp = stamp;
     file.key = ev.key;
+    file.published = ev.when;
     Emitter emitter(hook, stats);
     ev.make(emitter);
     file.records = emitter.take();
@@ -515,12 +537,9 @@ PublishStats publish(const World& w, const FileSink& sink, const RecordHook& hoo
     if (!stamp.isEmpty()) stats.lastStamp = stamp;
     sink(file);
   };
-  for (const Event& ev : plan.stored) {
-    QDateTime when = ev.when;
-    if (previous.isValid() && when <= previous) when = previous.addSecs(1);
-    previous = when;
-    emitFile(ev, when.toString(QStringLiteral("yyyyMMddHHmmss")));
-  }
+  const std::vector<QDateTime> stamps = stampsOf(plan.stored, endMoment(w));
+  for (std::size_t i = 0; i < plan.stored.size(); ++i)
+    emitFile(plan.stored[i], stamps[i].toString(QStringLiteral("yyyyMMddHHmmss")));
   for (const Event& ev : plan.realTimeFiles) emitFile(ev, QString());
   return stats;
 }

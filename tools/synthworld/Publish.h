@@ -5,6 +5,14 @@
 // "<SPEC>_<yyyymmdd>_<label>.jvd" under 0B11 to 0B14. Each file holds CP932
 // records ending in CR LF.
 //
+// A stored file's stamp is the moment the world publishes it (entries on
+// the Wednesday, the card on the Thursday or Friday before the race, results
+// on the race day, final results on the Monday), never later than the world's
+// end: what the world publishes after it (the cards of the coming weekend,
+// the nominations of the one after, the last final results) is stamped in
+// the last seconds before it, in the same order. A folder written up to
+// yesterday so never leaves a last download time ahead of today.
+//
 // The stored files are stamped in the order of the life cycle of the data:
 // masters and schedules first; for a race the special registrations, the
 // entries with provisional horse numbers "00", the card, the notices and
@@ -14,6 +22,7 @@
 // an older copy that must not win over the newer one.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <map>
@@ -29,6 +38,7 @@ struct DataFile {
   QString stamp;  // 14 digits, stored data only
   QString key;    // yyyymmdd, real-time data only
   QString label;
+  QDateTime published;  // stored data: when the world publishes it
   std::vector<QByteArray> records;
 
   QString fileName() const;
@@ -43,6 +53,9 @@ struct PublishStats {
   std::map<QString, qint64> byKind;
   QString lastStamp;  // of the stored files
 };
+
+// The world's last moment: the end of its end date. No file is stamped later.
+QDateTime endMoment(const World& w);
 
 // Every file, stored ones in stamp order, then the real-time ones.
 using FileSink = std::function<void(DataFile&)>;

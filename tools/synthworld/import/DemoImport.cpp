@@ -16,8 +16,9 @@ ImportResult importFolder(const QString& dataFolder) {
     result.outcome = update::Outcome::failed(QStringLiteral("the store could not be made"));
     return result;
   }
-  update::RunSettings& settings = update::fileSettings();
-  if (settings.lastTime().isEmpty()) settings.writeLastTime(AE_iniPara::firstDownloadTime());
+  // From the last download time of Moskel.ini, as the program's start-up
+  // reads it: an update run reads only what the program would.
+  AE_iniPara::readLastTime();
   const QString folder = QFileInfo(dataFolder).absoluteFilePath();
   update::FolderJVLink::setDataFolder(folder);
 

@@ -21,8 +21,9 @@ struct ImportResult {
 // In the application folder of the running process (ZB_function::appPath):
 // makes the store when it is missing, with the last download time back at
 // the first one; keeps `dataFolder` as the folder source's folder (so the
-// program's own runs read it too); runs the download. Messages of the run
-// go to the message host in use.
+// program's own runs read it too); runs the download from the last download
+// time of Moskel.ini, as the program does. Messages of the run go to the
+// message host in use.
 ImportResult importFolder(const QString& dataFolder);
 
 }  // namespace synthworld
