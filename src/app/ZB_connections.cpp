@@ -30,9 +30,22 @@ namespace {
 
 const QString kOpenFailed = QStringLiteral("dataファイルが開けません");
 
-// The files that failed to open while a ReportOpenFailuresOnce lives.
+// The files that failed to open, and the messages of the steps that ended
+// for it, while a ReportOpenFailuresOnce lives.
 int onceScopes = 0;
 QSet<QString> failedPaths;
+QSet<QString> stepMessages;
+
+// Shows `message` unless `shown` holds it inside a scope; the pointer goes
+// back to normal either way.
+void reportOncePerScope(QSet<QString>& shown, const QString& key, const QString& message) {
+  const bool reported = onceScopes > 0 && shown.contains(key);
+  if (onceScopes > 0) shown.insert(key);
+  if (reported)
+    errtrap::restoreDefaultPointer();
+  else
+    errtrap::reportTrapped(message);
+}
 
 void openOn(db::Connection& conn, const QString& path, const QString& password) {
   conn.commandTimeout = 10;
@@ -51,12 +64,7 @@ bool trappedOpen(const QString& path, F&& open) {
     open();
     return true;
   } catch (...) {
-    const bool reported = onceScopes > 0 && failedPaths.contains(path);
-    if (onceScopes > 0) failedPaths.insert(path);
-    if (reported)
-      errtrap::restoreDefaultPointer();
-    else
-      errtrap::reportTrapped(kOpenFailed);
+    reportOncePerScope(failedPaths, path, kOpenFailed);
     return false;
   }
 }
@@ -66,8 +74,12 @@ bool trappedOpen(const QString& path, F&& open) {
 ReportOpenFailuresOnce::ReportOpenFailuresOnce() { ++onceScopes; }
 
 ReportOpenFailuresOnce::~ReportOpenFailuresOnce() {
-  if (--onceScopes == 0) failedPaths.clear();
+  if (--onceScopes > 0) return;
+  failedPaths.clear();
+  stepMessages.clear();
 }
+
+void reportStepWithoutFile(const QString& message) { reportOncePerScope(stepMessages, message, message); }
 
 bool openSubConn(const std::int32_t& index, const QString& path, const QString& password) {
   return trappedOpen(path, [&] {

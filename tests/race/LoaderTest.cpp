@@ -499,14 +499,17 @@ TEST_F(Loader, InMakerModeAnErrorReachesTheCallerAndTheNextLoadStillRuns) {
 }
 
 // Every runner's steps open the track information file; without one the
-// load says so once, not once per runner and step.
+// load says so once, not once per runner and step, and so does each step
+// that computed nothing for it: the speed index and the aptitudes.
 TEST_F(Loader, WithoutATrackFileTheLoadReportsTheFileOnceAndShowsTheRace) {
   const Race race = card(4);
   ASSERT_TRUE(QFile::remove(TrackFile::defaultPath()));
   babaFileFresh = false;
   window.select(race.key);
   AA_readData::readData();
-  EXPECT_EQ(messages(), QStringList{QStringLiteral("dataファイルが開けません")});
+  const QStringList once = {QStringLiteral("dataファイルが開けません"), QStringLiteral("U_sisuu算出エラー(err-AC01)"),
+                            QStringLiteral("最新の馬場情報ファイルをお使い下さい")};
+  EXPECT_EQ(messages(), once);
   EXPECT_EQ(umaCount, 4);
   EXPECT_EQ(zenDate(4, 4), kDay.addDays(-56));
   EXPECT_EQ(zenSisuu(4, 4), 0.0f);
@@ -516,7 +519,7 @@ TEST_F(Loader, WithoutATrackFileTheLoadReportsTheFileOnceAndShowsTheRace) {
   // The next load reports it again.
   host->shown.clear();
   AA_readData::readData();
-  EXPECT_EQ(messages(), QStringList{QStringLiteral("dataファイルが開けません")});
+  EXPECT_EQ(messages(), once);
 }
 
 // Today a slot past run 0 must exist for every horse: the prediction reads
