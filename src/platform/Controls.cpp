@@ -1,6 +1,12 @@
 #include "platform/Controls.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -25,7 +31,48 @@ QString familyFor(const QString& name) {
   return name;
 }
 
+// The line edit's ends of an edit (Enter, focus leaving) reach the combo
+// box with its signals blocked: there Qt picks the item the text names and
+// would report it as chosen.
+class EditEndsChooseNothing : public QObject {
+ public:
+  explicit EditEndsChooseNothing(QComboBox* combo) : QObject(combo), combo_(combo) {}
+
+ protected:
+  bool eventFilter(QObject* edit, QEvent* e) override {
+    if (delivering_ || !endsEdit(e)) return false;
+    const QScopedValueRollback<bool> nested(delivering_, true);
+    const QSignalBlocker block(combo_);
+    edit->event(e);
+    // Enter goes no further: it chooses nothing, in the box or in its form.
+    return true;
+  }
+
+ private:
+  static bool endsEdit(const QEvent* e) {
+    if (e->type() == QEvent::FocusOut) return true;
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+    const int key = static_cast<const QKeyEvent*>(e)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+  }
+
+  QComboBox* combo_;
+  bool delivering_ = false;
+};
+
 }  // namespace
+
+void chooseFromListOnly(QComboBox* combo) {
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  if (QLineEdit* edit = combo->lineEdit()) edit->installEventFilter(new EditEndsChooseNothing(combo));
+}
+
+void fitListToItems(QComboBox* combo) {
+  QAbstractItemView* list = combo->view();
+  int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+  if (combo->count() > combo->maxVisibleItems()) width += list->verticalScrollBar()->sizeHint().width();
+  list->setMinimumWidth(width);
+}
 
 void placeTwips(QWidget* widget, int left, int top, int width, int height) {
   widget->setProperty(kTwipsProperty, QRect(left, top, width, height));
