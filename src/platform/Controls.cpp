@@ -69,7 +69,14 @@ void chooseFromListOnly(QComboBox* combo) {
 
 void fitListToItems(QComboBox* combo) {
   QAbstractItemView* list = combo->view();
-  int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+  // The longest text stands for the widest: the lists this serves hold texts
+  // of one pattern, and measuring every item would cost each refill more.
+  int longest = -1;
+  for (int i = 0; i < combo->count(); ++i)
+    if (longest < 0 || combo->itemText(i).size() > combo->itemText(longest).size()) longest = i;
+  if (longest < 0) return;
+  int width =
+      list->sizeHintForIndex(combo->model()->index(longest, combo->modelColumn())).width() + 2 * list->frameWidth();
   if (combo->count() > combo->maxVisibleItems()) width += list->verticalScrollBar()->sizeHint().width();
   list->setMinimumWidth(width);
 }
