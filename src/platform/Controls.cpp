@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -31,19 +30,19 @@ QString familyFor(const QString& name) {
   return name;
 }
 
-// The line edit's ends of an edit (Enter, focus leaving) reach the combo
-// box with its signals blocked: there Qt picks the item the text names and
-// would report it as chosen.
+// The ends of an edit (Enter, the focus leaving) run with the box's signals
+// blocked: there Qt picks the item the typed text names and would report it
+// as chosen. The box has the keyboard focus and hands both to its line edit.
 class EditEndsChooseNothing : public QObject {
  public:
   explicit EditEndsChooseNothing(QComboBox* combo) : QObject(combo), combo_(combo) {}
 
  protected:
-  bool eventFilter(QObject* edit, QEvent* e) override {
-    if (delivering_ || !endsEdit(e)) return false;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != combo_ || delivering_ || !endsEdit(e)) return false;
     const QScopedValueRollback<bool> nested(delivering_, true);
     const QSignalBlocker block(combo_);
-    edit->event(e);
+    static_cast<QObject*>(combo_)->event(e);
     // Enter goes no further: it chooses nothing, in the box or in its form.
     return true;
   }
@@ -64,7 +63,7 @@ class EditEndsChooseNothing : public QObject {
 
 void chooseFromListOnly(QComboBox* combo) {
   combo->setInsertPolicy(QComboBox::NoInsert);
-  if (QLineEdit* edit = combo->lineEdit()) edit->installEventFilter(new EditEndsChooseNothing(combo));
+  combo->installEventFilter(new EditEndsChooseNothing(combo));
 }
 
 void fitListToItems(QComboBox* combo) {

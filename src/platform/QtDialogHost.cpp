@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
@@ -123,14 +124,19 @@ class MessageDialog : public QDialog {
 
     const QRect screen =
         (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    QTextDocument* doc = text->document();
-    const double margins = 2 * doc->documentMargin();
+    // Measured on a document of its own: the box's own lays itself out only
+    // once it is shown, at the width it then has.
+    QTextDocument measure;
+    measure.setDefaultFont(text->font());
+    measure.setDocumentMargin(text->document()->documentMargin());
+    measure.setDefaultTextOption(text->document()->defaultTextOption());
+    measure.setPlainText(plain);
     double widest = 0;
     for (const QString& line : plain.split(QLatin1Char('\n')))
       widest = std::max(widest, double(text->fontMetrics().horizontalAdvance(line)));
-    const double width = std::min(widest + margins + 1, double(screen.width() / 2));
-    doc->setTextWidth(width);
-    const int height = int(std::ceil(doc->size().height()));
+    const double width = std::min(widest + 2 * measure.documentMargin() + 1, double(screen.width() / 2));
+    measure.setTextWidth(width);
+    const int height = int(std::ceil(measure.size().height()));
     const int most = screen.height() * 2 / 3;
     const int bar = height > most ? text->verticalScrollBar()->sizeHint().width() : 0;
     text->setVerticalScrollBarPolicy(bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <cmath>
 #include <functional>
 
 #include "platform/QtDialogHost.h"
@@ -77,6 +78,7 @@ TEST(DialogHost, AShortTextKeepsItsLineAndBreaksWhereItSays) {
     EXPECT_EQ(text->toPlainText(), QStringLiteral("必要データがありません。\n但し、表示できます"));
     EXPECT_EQ(text->document()->lineCount(), 2);
     EXPECT_EQ(text->verticalScrollBar()->maximum(), 0);
+    EXPECT_LE(text->height(), std::ceil(text->document()->size().height())) << "no room below the text";
     EXPECT_LT(box.width(), 400);
     pressEscape(box);
   });

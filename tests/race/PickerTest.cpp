@@ -229,17 +229,20 @@ TEST_F(Picker, TextTypedIntoASelectorChoosesNothing) {
   picker.show();
   const QStringList years = itemsOf(picker.cmbTarNen);
   const QStringList days = itemsOf(picker.cmbTarHi);
-  const auto type = [](QComboBox* box, const QString& text, bool leave) {
-    QLineEdit* edit = box->lineEdit();
-    edit->setText(text);
+  picker.activateWindow();
+  QCoreApplication::processEvents();
+  // As the user types: the keys go to the box that has the focus.
+  const auto type = [&picker](QComboBox* box, const QString& text, bool leave) {
+    box->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    box->lineEdit()->setText(text);
     if (leave) {
-      QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-      QCoreApplication::sendEvent(edit, &out);
+      picker.gridKaisai[0]->setFocus();
       return;
     }
     for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
       QKeyEvent enter(t, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-      QCoreApplication::sendEvent(edit, &enter);
+      QCoreApplication::sendEvent(QApplication::focusWidget(), &enter);
     }
   };
   struct Case {
