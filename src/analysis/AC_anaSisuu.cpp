@@ -106,13 +106,17 @@ bool isRecent(std::int32_t h, std::int32_t r) {
 
 void calUmaSisuu() {
   const Long h = umaIdx;
-  errtrap::run(trapOn(), QStringLiteral("U_sisuu算出エラー(err-AC01)"), [&] {
+  const QString message = QStringLiteral("U_sisuu算出エラー(err-AC01)");
+  errtrap::run(trapOn(), message, [&] {
     db::CloseOnExit closing(ZB_function::cnBaba);
     // A rerun starts from clean results, as a fresh load does.
     clearRuns(h);
     umaRunEnd(h) = firstEmptySlot(h);
-    // A file that cannot be opened has been reported; the runs keep no index.
-    if (!ZB_function::openBabaConn(TrackFile::defaultPath())) return;
+    // The runs keep no index.
+    if (!ZB_function::openBabaConn(TrackFile::defaultPath())) {
+      ZB_function::reportStepWithoutFile(message);
+      return;
+    }
     TrackFile::holdReadLock(ZB_function::cnBaba);
     SpeedLookups lookups(ZB_function::cnBaba);
     for (Long r = 0; r <= maxRunCount; ++r) calRun(h, r, lookups);

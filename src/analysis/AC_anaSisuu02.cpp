@@ -68,15 +68,19 @@ std::pair<QString, QString> courseGroups(const QString& jyo) {
 }
 
 // Opens the track information file on slot 1 for one step. Whatever fails
-// (a missing table or column, an unreadable value) leaves the step's
-// aptitude at 0 with the message about an outdated file; a file that cannot
-// be opened leaves it at 0 with the message of the open alone.
+// (a missing table or column, an unreadable value, the file that cannot be
+// opened, after the open's message) leaves the step's aptitude at 0 with the
+// message about an outdated file.
 template <class F>
 void withTrackFile(F&& body) {
-  errtrap::run(!kanriMode, QStringLiteral("最新の馬場情報ファイルをお使い下さい"), [&] {
+  const QString message = QStringLiteral("最新の馬場情報ファイルをお使い下さい");
+  errtrap::run(!kanriMode, message, [&] {
     db::Connection& conn = ZB_function::cnSub[1];
     db::CloseOnExit closing(conn);
-    if (!ZB_function::openSubConn(1, TrackFile::defaultPath(), ZB_function::trackFilePassword())) return;
+    if (!ZB_function::openSubConn(1, TrackFile::defaultPath(), ZB_function::trackFilePassword())) {
+      ZB_function::reportStepWithoutFile(message);
+      return;
+    }
     TrackFile::holdReadLock(conn);
     body(conn);
   });

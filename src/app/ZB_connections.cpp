@@ -29,8 +29,10 @@ namespace {
 
 const QString kOpenFailed = QStringLiteral("dataファイルが開けません");
 
-// The files that failed to open while a ReportOpenFailuresOnce lives.
+// The files that failed to open, and the messages of the steps that ended
+// for it, while a ReportOpenFailuresOnce lives.
 errtrap::OnceReports openFailures;
+errtrap::OnceReports stepMessages;
 
 void openOn(db::Connection& conn, const QString& path, const QString& password) {
   conn.commandTimeout = 10;
@@ -56,9 +58,17 @@ bool trappedOpen(const QString& path, F&& open) {
 
 }  // namespace
 
-ReportOpenFailuresOnce::ReportOpenFailuresOnce() { openFailures.enter(); }
+ReportOpenFailuresOnce::ReportOpenFailuresOnce() {
+  openFailures.enter();
+  stepMessages.enter();
+}
 
-ReportOpenFailuresOnce::~ReportOpenFailuresOnce() { openFailures.leave(); }
+ReportOpenFailuresOnce::~ReportOpenFailuresOnce() {
+  openFailures.leave();
+  stepMessages.leave();
+}
+
+void reportStepWithoutFile(const QString& message) { stepMessages.report(message, message); }
 
 bool openSubConn(const std::int32_t& index, const QString& path, const QString& password) {
   return trappedOpen(path, [&] {

@@ -45,6 +45,10 @@ class ReportOpenFailuresOnce {
   ReportOpenFailuresOnce(const ReportOpenFailuresOnce&) = delete;
   ReportOpenFailuresOnce& operator=(const ReportOpenFailuresOnce&) = delete;
 };
+// The message of a step that ends because its file did not open, shown after
+// the open's own: while a ReportOpenFailuresOnce lives each text once, else
+// every time. It is the user's only word that the step computed nothing.
+void reportStepWithoutFile(const QString& message);
 // The database password of track information files and the sibling product's
 // data files: a setting, kept in Veltrano.ini next to the program.
 QString trackFilePassword();

@@ -247,8 +247,9 @@ QString clsStringConverter::Money(const QString& text) const {
 }
 
 QString clsStringConverter::Money2(const QString& text, const std::int32_t& width) const {
-  requireWidth(width);
-  return (QString(std::max(width - 2, 0), u' ') + Money(text)).right(width);
+  // The blanks before the amount: a width below 2 asks for fewer than none.
+  requireWidth(width - 2);
+  return (QString(width - 2, u' ') + Money(text)).right(width);
 }
 
 QString clsStringConverter::Money3(const QString& text) const {

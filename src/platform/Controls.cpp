@@ -1,6 +1,11 @@
 #include "platform/Controls.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -25,7 +30,55 @@ QString familyFor(const QString& name) {
   return name;
 }
 
+// The ends of an edit (Enter, the focus leaving) run with the box's signals
+// blocked: there Qt picks the item the typed text names and would report it
+// as chosen. The box has the keyboard focus and hands both to its line edit.
+class EditEndsChooseNothing : public QObject {
+ public:
+  explicit EditEndsChooseNothing(QComboBox* combo) : QObject(combo), combo_(combo) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != combo_ || delivering_ || !endsEdit(e)) return false;
+    const QScopedValueRollback<bool> nested(delivering_, true);
+    const QSignalBlocker block(combo_);
+    static_cast<QObject*>(combo_)->event(e);
+    // Enter goes no further: it chooses nothing, in the box or in its form.
+    return true;
+  }
+
+ private:
+  static bool endsEdit(const QEvent* e) {
+    if (e->type() == QEvent::FocusOut) return true;
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+    const int key = static_cast<const QKeyEvent*>(e)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+  }
+
+  QComboBox* combo_;
+  bool delivering_ = false;
+};
+
 }  // namespace
+
+void chooseFromListOnly(QComboBox* combo) {
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->installEventFilter(new EditEndsChooseNothing(combo));
+}
+
+void fitListToItems(QComboBox* combo) {
+  QAbstractItemView* list = combo->view();
+  // The longest text stands for the widest: the lists this serves hold texts
+  // of one pattern, and measuring every item would cost each refill more.
+  int longest = -1;
+  for (int i = 0; i < combo->count(); ++i)
+    if (longest < 0 || combo->itemText(i).size() > combo->itemText(longest).size()) longest = i;
+  if (longest < 0) return;
+  int width =
+      list->sizeHintForIndex(combo->model()->index(longest, combo->modelColumn())).width() + 2 * list->frameWidth();
+  if (combo->count() > combo->maxVisibleItems()) width += list->verticalScrollBar()->sizeHint().width();
+  list->setMinimumWidth(width);
+}
 
 void placeTwips(QWidget* widget, int left, int top, int width, int height) {
   widget->setProperty(kTwipsProperty, QRect(left, top, width, height));

@@ -36,6 +36,15 @@ QFont fontFor(const QString& name, float points, bool bold = false, bool underli
 // a slim arrow and no inner padding leave the text its room.
 void slimComboBox(QComboBox* combo);
 
+// An editable combo box whose `activated` handlers run only when an item is
+// chosen from its list: typed text stands as typed, Enter adds no item, and
+// neither Enter nor leaving the box after typing fires them.
+void chooseFromListOnly(QComboBox* combo);
+
+// Opens the list of a combo box at least as wide as its widest item, beside
+// the scroll bar of a long list; called after the items are filled in.
+void fitListToItems(QComboBox* combo);
+
 // Shows a modeless form, or brings the one already open to the front.
 void showInFront(QWidget* form);
 

@@ -40,11 +40,6 @@ const QString kSpecial = QStringLiteral("特別登録");
 // A load runs to its end before the next one may start: the model is shared.
 bool loading = false;
 
-// The month and day of the race row. The selectors carry no day, so only
-// the race row is found by the year's part of the index; the runners of that
-// row are then sought by their full key.
-QString raceMonthDay;
-
 // Lets repaints and timers through, but no input: nothing the user does can
 // start a second load on the model while this one pumps.
 void doEvents() {
@@ -85,8 +80,7 @@ void chooseTables() {
     // A special registration whose race card is stored reads its header from
     // the race card, with start time and going.
     const QString race = QStringLiteral("RACE");
-    const int stored = LoaderDb::countOnSlot1(tableFile(race), LoaderDb::count(race, LoaderDb::raceKeyColumns()),
-                                              LoaderDb::raceKeyValues());
+    const int stored = LoaderDb::countOnSlot1(tableFile(race), LoaderDb::countRace(race), LoaderDb::raceKeyValues());
     raceTable = stored != 0 ? race : QStringLiteral("TOKU_RACE");
     umaRaceTable = QStringLiteral("UMA_RACE");
     umaTable = QStringLiteral("TOKU");
@@ -105,12 +99,11 @@ void showProgress() {
 
 // The race row: number of runners and race day. False when it is not stored.
 bool readRaceRow() {
-  const db::Recordset row = LoaderDb::queryOnSlot1(
-      tableFile(raceTable), LoaderDb::select(raceTable, LoaderDb::raceKeyColumns()), LoaderDb::raceKeyValues());
+  const db::Recordset row =
+      LoaderDb::queryOnSlot1(tableFile(raceTable), LoaderDb::selectRace(raceTable), LoaderDb::raceKeyValues());
   if (row.eof()) return false;
   umaCount = RaceFields::number(row.text(QStringLiteral("TorokuTosu")));
-  raceMonthDay = row.text(QStringLiteral("MonthDay"));
-  raceDate = RaceFields::raceDay(row.text(QStringLiteral("Year")), raceMonthDay);
+  raceDate = RaceFields::raceDay(row.text(QStringLiteral("Year")), row.text(QStringLiteral("MonthDay")));
   // 1 per runner in the reader's first pass, 5 in its second, 3 in the analysis.
   progress::sink().setMax(umaCount * 9.0 + 3);
   return true;
@@ -125,15 +118,16 @@ void growKettoNum(int index) {
 }
 
 // The runners' registration numbers by horse index. False when a race card
-// has fewer stored runners than registered.
+// has fewer stored runners than registered. The race key names no day: a
+// race put off to a later day has its entries under both, and those of the
+// later day take the horse numbers last.
 bool collectRunners() {
   // Entries of the previous race must not stand in for runners this race lacks.
   umaKettoNum.redim(0, 0);
   const QString kettoNum = QStringLiteral("KettoNum");
-  const QStringList key = LoaderDb::raceKeyColumns() + QStringList{QStringLiteral("MonthDay")};
-  const QVariantList values = LoaderDb::raceKeyValues() + QVariantList{raceMonthDay};
+  const QVariantList key = LoaderDb::raceKeyValues();
   if (umaTable == u"TOKU") {
-    const db::Recordset rows = LoaderDb::queryOnSlot1(tableFile(umaTable), LoaderDb::select(umaTable, key), values);
+    const db::Recordset rows = LoaderDb::queryOnSlot1(tableFile(umaTable), LoaderDb::selectRace(umaTable), key);
     const std::vector<QVariantList>& all = rows.rows();
     const int column = rows.fieldIndex(kettoNum);
     for (size_t n = 1; n <= all.size(); ++n) {
@@ -144,7 +138,7 @@ bool collectRunners() {
   }
   const QString entries = umaRaceTable + QStringLiteral("_A");
   db::Recordset rows = LoaderDb::queryOnSlot1(
-      tableFile(entries), LoaderDb::select(entries, key, QStringLiteral("ORDER BY Umaban, Year, MonthDay")), values);
+      tableFile(entries), LoaderDb::selectRace(entries, {}, QStringLiteral("ORDER BY Umaban, Year, MonthDay")), key);
   for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
     const int index = RaceFields::number(rows.text(QStringLiteral("Umaban")));
     growKettoNum(index);

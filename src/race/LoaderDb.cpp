@@ -26,6 +26,26 @@ QString selectFrom(const QString& verb, const QString& table, const QStringList&
   return sql;
 }
 
+// ?1 the year, ?2.. the racecourse, meeting, day, race number and `more`.
+QString raceDays(const QString& table, const QString& what, const QStringList& more, const QString& tail) {
+  const QString t = db::quoteIdent(table);
+  const QString year = db::quoteIdent(QStringLiteral("Year"));
+  const QString monthDay = db::quoteIdent(QStringLiteral("MonthDay"));
+  QString sql = QStringLiteral(
+                    "WITH RECURSIVE raceDays(day) AS (SELECT MIN(%2) FROM %1 WHERE %3 = ?1 UNION ALL "
+                    "SELECT (SELECT MIN(%2) FROM %1 WHERE %3 = ?1 AND %2 > day) FROM raceDays "
+                    "WHERE day IS NOT NULL) SELECT %4 FROM raceDays CROSS JOIN %1 "
+                    "WHERE %1.%3 = ?1 AND %1.%2 = raceDays.day")
+                    .arg(t, monthDay, year, what);
+  const QStringList rest = QStringList{QStringLiteral("JyoCD"), QStringLiteral("Kaiji"), QStringLiteral("Nichiji"),
+                                       QStringLiteral("RaceNum")} +
+                           more;
+  for (int i = 0; i < rest.size(); ++i)
+    sql += QStringLiteral(" AND %1.%2 = ?%3").arg(t, db::quoteIdent(rest[i])).arg(i + 2);
+  if (!tail.isEmpty()) sql += QLatin1Char(' ') + tail;
+  return sql;
+}
+
 }  // namespace
 
 QString select(const QString& table, const QStringList& conditions, const QString& tail, const QStringList& columns) {
@@ -43,11 +63,12 @@ QString count(const QString& table, const QStringList& conditions) {
 
 QString newestDayFirst() { return QStringLiteral("ORDER BY Year DESC, MonthDay DESC, JyoCD DESC"); }
 
-const QStringList& raceKeyColumns() {
-  static const QStringList columns = {QStringLiteral("Year"), QStringLiteral("JyoCD"), QStringLiteral("Kaiji"),
-                                      QStringLiteral("Nichiji"), QStringLiteral("RaceNum")};
-  return columns;
+QString selectRace(const QString& table, const QStringList& more, const QString& tail, const QStringList& columns) {
+  return raceDays(table, columns.isEmpty() ? db::quoteIdent(table) + QStringLiteral(".*") : columnList(columns), more,
+                  tail);
 }
+
+QString countRace(const QString& table) { return raceDays(table, QStringLiteral("COUNT(*)"), {}, QString()); }
 
 QVariantList raceKeyValues() {
   using namespace AA_readData;

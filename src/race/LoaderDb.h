@@ -27,9 +27,20 @@ QString count(const QString& table, const QStringList& conditions);
 // newest day first, and of one day the higher racecourse code first.
 QString newestDayFirst();
 
-// The five columns of the race key and the loader's key texts for them.
-const QStringList& raceKeyColumns();
+// The loader's race key texts: year, racecourse, meeting, day and race
+// number, the parameters of the two statements below in this order.
 QVariantList raceKeyValues();
+
+// The rows of `table` under the race key, and `more` columns equal to the
+// parameters after the key's, as select() gives them. The key names no date,
+// and a race put off to a later day is stored under both dates; the index of
+// every race table begins with Year, MonthDay, so the statement walks the
+// year's dates in that index and seeks the key under each, instead of reading
+// the whole year. The rows come in the order of their dates.
+QString selectRace(const QString& table, const QStringList& more = {}, const QString& tail = QString(),
+                   const QStringList& columns = {});
+// The number of those rows.
+QString countRace(const QString& table);
 
 // Opens slot `slot` on `file`, runs body(connection) and closes the slot
 // however the body ends. A slot that cannot be opened shows its message and

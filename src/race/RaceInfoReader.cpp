@@ -43,8 +43,8 @@ void fillHeader(const db::Recordset& row) {
 
 void readRaceInfo() {
   errtrap::run(!kanriMode, QStringLiteral("readData算出エラー(err-AA02)"), [] {
-    const db::Recordset row = LoaderDb::queryOnSlot1(
-        tableFile(raceTable), LoaderDb::select(raceTable, LoaderDb::raceKeyColumns()), LoaderDb::raceKeyValues());
+    const db::Recordset row =
+        LoaderDb::queryOnSlot1(tableFile(raceTable), LoaderDb::selectRace(raceTable), LoaderDb::raceKeyValues());
     fillHeader(row);
   });
 }

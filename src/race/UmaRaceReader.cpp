@@ -97,13 +97,12 @@ class Tables {
                            : names({"Bamei", "SexCD"});
     // The registration table has no index on the horse: its row is sought
     // in the list of this race, where every runner of the load stands.
-    QStringList horseKey = names({"KettoNum"});
-    if (umaTable != u"UMA") {
-      horseKey += LoaderDb::raceKeyColumns() + names({"MonthDay"});
-      horseKeyTail = LoaderDb::raceKeyValues() + QVariantList{vb::Format(raceDate, u"mmdd")};
-    }
-    horse = db::Statement(ZB_function::cnSub[3],
-                          LoaderDb::select(umaTable, horseKey, QStringLiteral("LIMIT 1"), horseColumns));
+    const QString horseSql =
+        umaTable == u"UMA"
+            ? LoaderDb::select(umaTable, names({"KettoNum"}), QStringLiteral("LIMIT 1"), horseColumns)
+            : LoaderDb::selectRace(umaTable, names({"KettoNum"}), QStringLiteral("LIMIT 1"), horseColumns);
+    if (umaTable != u"UMA") horseKeyHead = LoaderDb::raceKeyValues();
+    horse = db::Statement(ZB_function::cnSub[3], horseSql);
     race = db::Statement(ZB_function::cnSub[4],
                          LoaderDb::select(races, names({"Year", "MonthDay", "JyoCD", "Kaiji", "Nichiji", "RaceNum"}),
                                           QStringLiteral("LIMIT 1"),
@@ -112,7 +111,7 @@ class Tables {
   }
 
   db::Statement horse, runs, result, race;
-  QVariantList horseKeyTail;  // the race key behind the horse's, for a registration
+  QVariantList horseKeyHead;  // the race key before the horse's, for a registration
   RaceFields::CodeNames codeName;
 
  private:
@@ -213,7 +212,7 @@ void showStep(Long h, const char16_t* step) {
 
 void readHorse(Tables& t, Long h) {
   db::Statement& s = t.horse;
-  if (!first(s, QVariantList{umaKettoNum(h)} + t.horseKeyTail)) throw db::DbError(db::kErrNoCurrentRow, umaTable);
+  if (!first(s, t.horseKeyHead + QVariantList{umaKettoNum(h)})) throw db::DbError(db::kErrNoCurrentRow, umaTable);
   umaBamei(h) = ZB_function::delSpace(s.text(0));
   showStep(h, u"(1/3)");
   umaSexAge(h) = t.codeName(QStringLiteral("2202"), s.text(1), 1);

@@ -90,6 +90,7 @@ void frmKaisai::buildControls() {
   const auto combo = [&](int left, int width) {
     auto* c = new QComboBox(this);
     c->setEditable(true);
+    controls::chooseFromListOnly(c);
     c->setFont(bold);
     controls::slimComboBox(c);
     controls::placeTwips(c, left, 240, width, 300);
@@ -174,6 +175,7 @@ void frmKaisai::setDayList(const QString& year) {
                                  {QStringLiteral("Year"), QStringLiteral("MonthDay")}),
         {year});
     for (const QVariantList& day : days.rows()) cmbTarHi->addItem(dayItem(day[0].toString(), day[1].toString()));
+    controls::fitListToItems(cmbTarHi);
     // Setting the text runs no handler: the caller fills the grids.
     cmbTarHi->setCurrentText(cmbTarHi->count() > 0 ? cmbTarHi->itemText(0) : QString());
   });

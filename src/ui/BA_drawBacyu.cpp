@@ -1,5 +1,8 @@
 #include "ui/BA_drawBacyu.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include "app/ZB_function.h"
 #include "platform/ErrorTrap.h"
 #include "platform/GridModel.h"
@@ -21,10 +24,10 @@ const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
 
 // Background of a frame number; invalid where the frame has no colour.
-// Frame 2 takes the system's window-text colour, black on every usual theme.
+// Frame 2 takes the window-text colour of the user's palette.
 QColor frameColor(Long waku) {
   switch (waku) {
-    case 2: return QColor(0, 0, 0);
+    case 2: return QGuiApplication::palette().color(QPalette::WindowText);
     case 3: return QColor(255, 0, 0);
     case 4: return QColor(0, 0, 255);
     case 5: return QColor(255, 255, 128);

@@ -348,8 +348,10 @@ TEST_F(Prediction, AMissingTrackFileIsReportedFirstAndNotCreated) {
   anatest::RaceBuilder race(1, 1);
   indexed(1, 1, 20, 70);
   P::calYosou();
+  // Jockey and draw: each the failed open, then the step's own message.
   const QString open = QStringLiteral("dataファイルが開けません");
-  EXPECT_EQ(host->prompts(), (QStringList{open, open}));
+  const QString outdated = QStringLiteral("最新の馬場情報ファイルをお使い下さい");
+  EXPECT_EQ(host->prompts(), (QStringList{open, outdated, open, outdated}));
   EXPECT_FALSE(QFile::exists(folder.trackFile()));
   EXPECT_EQ(yosouSisuu(1), 70.0f);
 }

@@ -135,9 +135,10 @@ TEST_F(SpeedIndex, AMissingTrackFileIsReportedAndNotCreated) {
   race.run(1, 1).date(kDay).at(QStringLiteral("05"), 1600, 1).time(96.0f);
   race.run(2, 1).date(kDay).at(QStringLiteral("05"), 1600, 1).time(96.0f);
   AC_anaSisuu::anaSisuuAll();
-  // The failed open is the one message of each runner's step.
+  // Each runner's step: the failed open, then the step's own message.
   const QString open = QStringLiteral("dataファイルが開けません");
-  EXPECT_EQ(host->prompts(), (QStringList{open, open}));
+  const QString ac01 = QStringLiteral("U_sisuu算出エラー(err-AC01)");
+  EXPECT_EQ(host->prompts(), (QStringList{open, ac01, open, ac01}));
   EXPECT_FALSE(QFile::exists(folder.trackFile()));
   EXPECT_EQ(zenSisuu(1, 1), 0.0f);
 }
@@ -151,7 +152,8 @@ TEST_F(SpeedIndex, AFileThatIsNoDatabaseGivesTheSameMessages) {
   anatest::RaceBuilder race(1, 1);
   race.run(1, 1).date(kDay).at(QStringLiteral("05"), 1600, 1).time(96.0f);
   computeHorse1();
-  EXPECT_EQ(host->prompts(), QStringList{QStringLiteral("dataファイルが開けません")});
+  EXPECT_EQ(host->prompts(),
+            (QStringList{QStringLiteral("dataファイルが開けません"), QStringLiteral("U_sisuu算出エラー(err-AC01)")}));
   EXPECT_EQ(zenSisuu(1, 1), 0.0f);
 }
 

@@ -1,5 +1,7 @@
 // The record-kind table: 29 kinds, 27 classes, one object per class for the
 // download run and a new one per look-up for the quick-data run.
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <typeindex>
 
@@ -77,15 +79,25 @@ TEST_F(ImporterTableTest, TheClassesStandInTheOrderTheDownloadRunMakesThemAndThe
                              "clsImportSK",   "clsImportTK", "clsImportUM", "clsImportWE", "clsImportWH", "clsImportYS",
                              "clsImportODDS", "clsImportTC", "clsImportCC"};
   QStringList names;
+  QStringList kinds;
   for (const importers::ImporterClass& c : importers::importerClasses()) {
     names << c.name;
-    // Each class makes objects of the class it names.
+    // Each class makes objects of the class that stores its kinds.
     const auto object = c.create();
     const clsIImport& made = *object;
-    EXPECT_EQ(std::type_index(typeid(made)), std::type_index(typeid(*importers::newImporterFor(c.kinds.front()))))
-        << c.name.toStdString();
+    for (const QString& kind : c.kinds) {
+      kinds << kind;
+      const auto row = std::find_if(std::begin(kTable), std::end(kTable),
+                                    [&](const Row& r) { return kind == QLatin1String(r.kind); });
+      ASSERT_NE(row, std::end(kTable)) << kind.toStdString();
+      EXPECT_EQ(std::type_index(typeid(made)), row->type) << c.name.toStdString() << " " << kind.toStdString();
+    }
   }
   EXPECT_EQ(names, order);
+  kinds.sort();
+  QStringList tableKinds;
+  for (const Row& row : kTable) tableKinds << QString::fromLatin1(row.kind);
+  EXPECT_EQ(kinds, tableKinds);
   const importers::ImporterClass* odds = importers::importerClassFor(u"H1");
   ASSERT_TRUE(odds);
   EXPECT_EQ(odds->name, "clsImportODDS");

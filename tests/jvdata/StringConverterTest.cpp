@@ -153,7 +153,7 @@ TEST_F(StringConverterTest, Money) {
   EXPECT_EQ(fmt.Money(QString()), QStringLiteral("0円"));
   EXPECT_EQ(fmt.Money2(QStringLiteral("12345"), 13), QStringLiteral("   1,234,500円"));
   EXPECT_EQ(fmt.Money2(QStringLiteral("12345"), 5), QStringLiteral(",500円"));
-  EXPECT_EQ(fmt.Money2(QStringLiteral("1"), 1), QStringLiteral("円"));
+  EXPECT_EQ(fmt.Money2(QStringLiteral("1"), 2), QStringLiteral("0円"));
   EXPECT_EQ(fmt.Money3(QStringLiteral("12345")), QStringLiteral("1,234,500"));
   EXPECT_EQ(fmt.Money3(QString()), QString());
   EXPECT_EQ(fmt.Money3(QStringLiteral("abc")), QStringLiteral("0"));
@@ -271,5 +271,7 @@ TEST_F(StringConverterTest, FinishingCountListWithANonNumberOrAnOptionOutOfRange
 TEST_F(StringConverterTest, NegativeWidthRaisesInvalidCall) {
   EXPECT_EQ(errorNumberOf([&] { fmt.FitSpaceNum(QStringLiteral("1"), -1); }), vberr::kInvalidCall);
   EXPECT_EQ(errorNumberOf([&] { fmt.FitSpaceStr(QStringLiteral("1"), -1); }), vberr::kInvalidCall);
-  EXPECT_EQ(errorNumberOf([&] { fmt.Money2(QStringLiteral("1"), -1); }), vberr::kInvalidCall);
+  // Money2 puts width - 2 blanks before the amount: a count below 0 too.
+  for (int width : {-1, 0, 1})
+    EXPECT_EQ(errorNumberOf([&] { fmt.Money2(QStringLiteral("1"), width); }), vberr::kInvalidCall) << width;
 }

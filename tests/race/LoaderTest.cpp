@@ -289,6 +289,84 @@ TEST_F(Loader, ASpecialRegistrationWithItsRaceCardStoredTakesTheHeaderFromTheRac
   EXPECT_EQ(umaSexAge(1), QStringLiteral("牝馬3歳"));
 }
 
+// A race put off to a later day keeps its key (year, racecourse, meeting,
+// day, race number) under a new date; the store then holds it under both.
+class PostponedRace : public Loader {
+ protected:
+  const QDate firstDay{2005, 5, 28};
+  const QDate laterDay{2005, 5, 30};
+
+  static Race on(const QDate& day, int runners) {
+    Race race = raceOf(day, runners);
+    race.key.nichiji = QStringLiteral("07");
+    return race;
+  }
+  // Horse `horse` with number `umaban` in `race`, with its horse row.
+  static void enter(Batch& b, const Race& race, int umaban, int horse) {
+    Horse h;
+    h.kettoNum = kettoNum(horse);
+    h.bamei = QStringLiteral("ウマ") + two(horse);
+    b.horse(h);
+    Entry e;
+    e.key = race.key;
+    e.kettoNum = h.kettoNum;
+    e.umaban = two(umaban);
+    b.entry(e);
+  }
+};
+
+TEST_F(PostponedRace, ARaceCardTakesTheEntriesOfBothDaysTheLaterDayLast) {
+  const Race first = on(firstDay, 3);
+  const Race later = on(laterDay, 3);
+  {
+    Batch b;
+    b.race(first);
+    b.race(later);
+    // Neither day alone holds all three numbers; number 2 changed horse.
+    enter(b, first, 1, 1);
+    enter(b, first, 2, 2);
+    enter(b, later, 2, 12);
+    enter(b, later, 3, 13);
+  }
+  window.select(first.key);
+  AA_readData::readData();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(umaCount, 3);
+  EXPECT_EQ(umaKettoNum(1), kettoNum(1));
+  EXPECT_EQ(umaKettoNum(2), kettoNum(12));
+  EXPECT_EQ(umaKettoNum(3), kettoNum(13));
+  EXPECT_EQ(umaBamei(3), QStringLiteral("ウマ13"));
+  EXPECT_EQ(window.last(), QStringLiteral("tabMain.enabled"));
+}
+
+TEST_F(PostponedRace, ASpecialRegistrationListedUnderTheFirstDayLoadsWithTheCardOfTheLaterDay) {
+  const Race first = on(firstDay, 2);
+  const Race later = on(laterDay, 2);
+  {
+    Batch b;
+    b.tokuRace(first);
+    Builder(b).registrations(first.key, {7, 3});
+    // The race card came after the race was put off.
+    b.race(later);
+    enter(b, later, 1, 3);
+    enter(b, later, 2, 7);
+  }
+  window.select(first.key, QStringLiteral("特別登録"));
+  AA_readData::readData();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(AA_readData::raceTable, QStringLiteral("RACE"));
+  EXPECT_EQ(raceDate, laterDay);
+  EXPECT_EQ(umaCount, 2);
+  EXPECT_EQ(umaKettoNum(1), kettoNum(7));
+  EXPECT_EQ(umaKettoNum(2), kettoNum(3));
+  // The horse rows come from the list, run 0 from the card of the race day.
+  EXPECT_EQ(umaBamei(1), QStringLiteral("ウマ07"));
+  EXPECT_EQ(umaSexAge(1), QStringLiteral("牝馬3歳"));
+  EXPECT_EQ(zenUmaban(1, 0), 2);
+  EXPECT_EQ(zenDate(2, 0), laterDay);
+  EXPECT_EQ(window.last(), QStringLiteral("tabMain.enabled"));
+}
+
 TEST_F(Loader, ASpecialRegistrationListShorterThanRegisteredEndsTheLoad) {
   const Race race = raceOf(kDay, 3, QStringLiteral("05"));
   {
@@ -322,7 +400,11 @@ TEST_F(Loader, ASpecialRegistrationListShorterThanRegisteredEndsTheLoad) {
 
 TEST_F(Loader, AnotherRaceKindKeepsTheTablesOfThePreviousLoad) {
   const Race race = card(2);
-  // Before any load there are no tables: nothing can be read.
+  // Before any load there are no tables: nothing can be read. (Another test
+  // of this program may have loaded before.)
+  AA_readData::raceTable.clear();
+  AA_readData::umaRaceTable.clear();
+  AA_readData::umaTable.clear();
   window.select(race.key, QStringLiteral("出走表"));
   AA_readData::readData();
   EXPECT_EQ(messages(),
@@ -417,14 +499,17 @@ TEST_F(Loader, InMakerModeAnErrorReachesTheCallerAndTheNextLoadStillRuns) {
 }
 
 // Every runner's steps open the track information file; without one the
-// load says so once, not once per runner and step.
+// load says so once, not once per runner and step, and so does each step
+// that computed nothing for it: the speed index and the aptitudes.
 TEST_F(Loader, WithoutATrackFileTheLoadReportsTheFileOnceAndShowsTheRace) {
   const Race race = card(4);
   ASSERT_TRUE(QFile::remove(TrackFile::defaultPath()));
   babaFileFresh = false;
   window.select(race.key);
   AA_readData::readData();
-  EXPECT_EQ(messages(), QStringList{QStringLiteral("dataファイルが開けません")});
+  const QStringList once = {QStringLiteral("dataファイルが開けません"), QStringLiteral("U_sisuu算出エラー(err-AC01)"),
+                            QStringLiteral("最新の馬場情報ファイルをお使い下さい")};
+  EXPECT_EQ(messages(), once);
   EXPECT_EQ(umaCount, 4);
   EXPECT_EQ(zenDate(4, 4), kDay.addDays(-56));
   EXPECT_EQ(zenSisuu(4, 4), 0.0f);
@@ -434,7 +519,7 @@ TEST_F(Loader, WithoutATrackFileTheLoadReportsTheFileOnceAndShowsTheRace) {
   // The next load reports it again.
   host->shown.clear();
   AA_readData::readData();
-  EXPECT_EQ(messages(), QStringList{QStringLiteral("dataファイルが開けません")});
+  EXPECT_EQ(messages(), once);
 }
 
 // Today a slot past run 0 must exist for every horse: the prediction reads

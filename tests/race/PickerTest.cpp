@@ -1,4 +1,6 @@
 // The race picker.
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -217,6 +219,89 @@ TEST_F(Picker, OtherDaysAndYearsShowTheirRacecoursesAndHideTheRest) {
   EXPECT_TRUE(picker.cmbTarHi->currentText().isEmpty());
   EXPECT_EQ(shown(), (QList<bool>{false, false, false}));
   EXPECT_TRUE(messages().isEmpty());
+}
+
+// Typed text followed by Enter or by leaving the selector: the text stands
+// as typed, the list keeps its items, the grids what they show.
+TEST_F(Picker, TextTypedIntoASelectorChoosesNothing) {
+  frmKaisai picker;
+  picker.Form_Load();
+  picker.show();
+  const QStringList years = itemsOf(picker.cmbTarNen);
+  const QStringList days = itemsOf(picker.cmbTarHi);
+  picker.activateWindow();
+  QCoreApplication::processEvents();
+  // As the user types: the keys go to the box that has the focus.
+  const auto type = [&picker](QComboBox* box, const QString& text, bool leave) {
+    box->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    box->lineEdit()->setText(text);
+    if (leave) {
+      picker.gridKaisai[0]->setFocus();
+      return;
+    }
+    for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent enter(t, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      QCoreApplication::sendEvent(QApplication::focusWidget(), &enter);
+    }
+  };
+  struct Case {
+    QComboBox* box;
+    QString text;
+    bool leave;
+  };
+  const Case cases[] = {
+      {picker.cmbTarNen, QString::number(kYear - 1), false},  // an item of the list
+      {picker.cmbTarNen, QStringLiteral("1999"), false},
+      {picker.cmbTarNen, QString::number(kYear - 1), true},
+      {picker.cmbTarHi, dayItem(kEarlier), false},
+      {picker.cmbTarHi, dayItem(kEarlier), true},
+      {picker.cmbTokubetu, QStringLiteral("特別登録"), false},
+  };
+  for (const Case& c : cases) {
+    type(c.box, c.text, c.leave);
+    EXPECT_EQ(c.box->currentText(), c.text) << c.text.toStdString();
+    EXPECT_EQ(itemsOf(picker.cmbTarNen), years) << c.text.toStdString();
+    EXPECT_EQ(itemsOf(picker.cmbTarHi), days) << c.text.toStdString();
+    EXPECT_EQ(picker.cmbTokubetu->count(), 2) << c.text.toStdString();
+    EXPECT_EQ(picker.txtGrid[0]->text(), QStringLiteral("01回東京02日")) << c.text.toStdString();
+    EXPECT_FALSE(picker.gridKaisai[2]->isHidden()) << c.text.toStdString();
+  }
+  EXPECT_TRUE(messages().isEmpty());
+  // Chosen from the list, an item still fires its handler.
+  choose(picker.cmbTokubetu, 0);
+  choose(picker.cmbTarNen, 1);
+  choose(picker.cmbTarHi, 1);
+  EXPECT_EQ(picker.txtGrid[0]->text(), QStringLiteral("01回中山02日"));
+}
+
+// The open day list shows each item whole, also beside the scroll bar of a
+// long list.
+TEST_F(Picker, TheOpenDayListIsWideEnoughForItsLongestItem) {
+  {
+    Batch b;
+    for (int d = 1; d <= 20; ++d) {
+      Race r;
+      r.key = keyOn(QDate(kYear - 1, 12, d));
+      b.race(r);
+    }
+  }
+  const QFont before = QApplication::font();
+  QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));  // the program's font
+  frmKaisai picker;
+  picker.Form_Load();
+  picker.show();
+  choose(picker.cmbTarNen, 2);  // last year
+  ASSERT_EQ(picker.cmbTarHi->count(), 21);
+  QAbstractItemView* list = picker.cmbTarHi->view();
+  picker.cmbTarHi->showPopup();
+  ASSERT_TRUE(list->isVisible());
+  for (int i = 0; i < picker.cmbTarHi->count(); ++i) {
+    const QModelIndex item = picker.cmbTarHi->model()->index(i, 0);
+    EXPECT_GE(list->viewport()->width(), list->sizeHintForIndex(item).width()) << i;
+  }
+  picker.cmbTarHi->hidePopup();
+  QApplication::setFont(before);
 }
 
 TEST_F(Picker, OpeningAgainStartsAtThisYearsNewestDayWhileAnOpenPickerOnlyComesForward) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RaceTestSupport.h"
 #include "racemodel/ZA_public.h"
 
 using namespace ZA_public;
@@ -128,15 +129,35 @@ TEST(RaceModel, IniRaceDataClearsTheHeaderAndKeepsTheRest) {
   EXPECT_EQ(zenSisuu(1, 1), 5.0f);
 }
 
-TEST(RaceModel, FieldsNothingFillsReadEmptyAfterALoad) {
-  iniRaceData();
-  umaCount = 1;
-  redimRaceData(1, 1);
-  EXPECT_TRUE(umaSyubetu1(1).isEmpty());
-  EXPECT_TRUE(umaSyubetu3(1).isEmpty());
-  EXPECT_TRUE(webSirusi(1).isEmpty());
-  EXPECT_EQ(webYosou(1), 0.0f);
-  EXPECT_EQ(umaLabelVal1(1, 1), 0.0f);
+// Fields that no part of the program fills: whatever was left in them, a
+// load leaves them empty.
+class RaceModelLoad : public racetest::RaceTest {};
+
+TEST_F(RaceModelLoad, FieldsNothingFillsReadEmptyAfterALoad) {
+  const racetest::Race race = racetest::raceOf(QDate(2005, 5, 29), 2);
+  {
+    racetest::Batch b;
+    racetest::Builder(b).raceCard(race, 2);
+  }
+  redimRaceData(2, 1);
+  for (int h = 1; h <= 2; ++h) {
+    umaSyubetu1(h) = umaSyubetu2(h) = umaSyubetu3(h) = QStringLiteral("x");
+    webSirusi(h) = QStringLiteral("◎");
+    webYosou(h) = 5;
+    for (int i = 0; i <= 1; ++i) umaLabelVal1(h, i) = umaLabelVal2(h, i) = kihonSisuu(h, i) = 7;
+  }
+  window.select(race.key);
+  AA_readData::readData();
+  ASSERT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(umaCount, 2);
+  ASSERT_EQ(umaBamei(2), QStringLiteral("ウマ02"));
+  for (int h = 1; h <= 2; ++h) {
+    for (const QString* text : {&umaSyubetu1(h), &umaSyubetu2(h), &umaSyubetu3(h), &webSirusi(h)})
+      EXPECT_TRUE(text->isEmpty()) << h;
+    EXPECT_EQ(webYosou(h), 0.0f) << h;
+    for (int i = 0; i <= 1; ++i)
+      for (float value : {umaLabelVal1(h, i), umaLabelVal2(h, i), kihonSisuu(h, i)}) EXPECT_EQ(value, 0.0f) << h;
+  }
 }
 
 TEST(RaceModel, TheZeroDateIsDayZeroOfTheWindows) {

@@ -1,6 +1,9 @@
 // The past-performance table, on the grid model of small races.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPalette>
+
 #include "AnalysisFixtures.h"
 #include "UiFixtures.h"
 #include "platform/GridModel.h"
@@ -112,6 +115,23 @@ TEST_F(BacyuTest, OtherFrameColours) {
     draw();
     EXPECT_EQ(grid.cell(2, 0).back, c.back) << c.waku;
     EXPECT_EQ(grid.cell(2, 0).fore.isValid(), c.white) << c.waku;
+  }
+}
+
+// Frame 2 is painted in the window-text colour of the palette, whatever the
+// user's colours.
+TEST_F(BacyuTest, FrameTwoTakesTheWindowTextColour) {
+  const QPalette before = QApplication::palette();
+  QPalette dark = before;
+  dark.setColor(QPalette::WindowText, QColor(32, 48, 200));
+  QApplication::setPalette(dark);
+  anatest::RaceBuilder race(1, 1);
+  race.run(1, 0).waku(2);
+  draw();
+  QApplication::setPalette(before);
+  for (int r = 0; r < 5; ++r) {
+    EXPECT_EQ(grid.cell(r, 0).back, QColor(32, 48, 200)) << r;
+    EXPECT_EQ(grid.cell(r, 0).fore, QColor(255, 255, 255)) << r;
   }
 }
 

@@ -133,11 +133,14 @@ TEST_F(Navigation, OutsideTheGraphPrevAndNextChangeNothing) {
   AA_main& w = loadedWindow();
   for (const char16_t* tab : {u"馬柱（印刷イメージ）", u"適性分析", u"持ち時計", u"対戦表", u"予想・適性"}) {
     w.selectTab(QString::fromUtf16(tab));
-    umaIdx = 2;
-    w.moveHorse(QStringLiteral("Next"));
-    w.moveHorse(QStringLiteral("Prev"));
-    EXPECT_EQ(umaIdx, 2);
+    // Each alone: a middle horse, which either step would change.
+    for (const char* direction : {"Next", "Prev"}) {
+      umaIdx = 2;
+      w.moveHorse(QString::fromLatin1(direction));
+      EXPECT_EQ(umaIdx, 2) << direction;
+    }
   }
+  EXPECT_TRUE(host->shown.empty());
 }
 
 TEST_F(Navigation, ThePerHorseAnalysisStepsTheHorseOfItsSelector) {

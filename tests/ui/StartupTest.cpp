@@ -4,13 +4,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QMessageBox>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -238,10 +239,10 @@ TEST(SingleInstance, OnlyARunningInstanceEndsTheProgramWithStatusZero) {
   QTimer answer;
   answer.setInterval(0);
   QObject::connect(&answer, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!box) return;
-    shown << box->text();
-    box->buttons().first()->click();
+    shown << box->findChild<QTextEdit*>()->toPlainText();
+    box->findChildren<QAbstractButton*>().first()->click();
   });
   answer.start();
   const auto anotherComputer = [&] { writeFile(lockFile, lockOf(4242, QStringLiteral("racing-pc"))); };
