@@ -56,13 +56,17 @@ bool makeDataDBFolder() {
   return false;
 }
 
-// Work files of a creation or a compaction that a crash cut short: never a
-// finished file (a compaction keeps its source until one rename replaces it).
+// Work files of a creation, a compaction or a maintenance run that a crash
+// cut short: never a finished file (a rebuild keeps its source until one
+// rename replaces it).
 void removeWorkFiles() {
   removeDatabaseFile(workPath(linkDatabasePath()));
   for (const QString& entry : creationList()) removeDatabaseFile(workPath(tableFilePath(entry)));
   for (const QString& name : QDir(dataDBFolder()).entryList(QDir::Files))
     if (isCompactionWorkFile(name)) removeFile(dataDBFolder() + name);
+  const QDir app(ZB_function::getAppPath());
+  for (const QString& name : app.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (isMaintenanceWorkFolder(name)) QDir(app.filePath(name)).removeRecursively();
 }
 
 // A super-journal that a commit over several files left when the program was

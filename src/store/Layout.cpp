@@ -1,5 +1,7 @@
 #include "store/Layout.h"
 
+#include <QRegularExpression>
+
 #include "app/ZB_function.h"
 #include "store/Schema.h"
 
@@ -49,7 +51,17 @@ QString compactionWorkPath(const QString& tag, const QString& file) {
   return dataDBFolder() + QStringLiteral("Optimizing") + tag + file;
 }
 
-bool isCompactionWorkFile(const QString& fileName) { return fileName.startsWith(QStringLiteral("Optimizing")); }
+bool isCompactionWorkFile(const QString& fileName) {
+  // The download's copies, and the database menu's "<table>_bak.mdb" with
+  // their journals.
+  static const QRegularExpression menuCopy(QStringLiteral("^[A-Z_0-9]+_bak\\.mdb(-journal)?$"));
+  return fileName.startsWith(QStringLiteral("Optimizing")) || menuCopy.match(fileName).hasMatch();
+}
+
+bool isMaintenanceWorkFolder(const QString& folderName) {
+  static const QRegularExpression work(QStringLiteral("^UK[0-9]{12}$"));
+  return work.match(folderName).hasMatch();
+}
 
 int oddsFileNumber(const QString& jyoCD) {
   // Only the ten central racecourses have a file of their own. A text

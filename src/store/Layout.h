@@ -32,7 +32,11 @@ QString journalPath(const QString& path);
 // the file ("Optimizing" + a tag + "subRACE.mdb", in dataDB). Such a file
 // is never needed after the run that made it.
 QString compactionWorkPath(const QString& tag, const QString& file);
+// Also the database menu's copies, "<table>_bak.mdb".
 bool isCompactionWorkFile(const QString& fileName);
+// The maintenance window's work folder in the application folder: "UK" and
+// the minute it started (yyyyMMddHHmm). A run that ends removes its own.
+bool isMaintenanceWorkFolder(const QString& folderName);
 
 // The file (0..9) that holds the exacta and trio odds of a racecourse: the
 // code "01".."10" less one; any other code goes to file 0.

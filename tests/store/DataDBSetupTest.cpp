@@ -65,9 +65,18 @@ TEST_F(DataDBSetup, WorkFilesOfAKilledCompactionGoAndTheirSourceStays) {
   const QString work = store::compactionWorkPath(QStringLiteral(" 36000.5"), QStringLiteral("subRACE.mdb"));
   folder.write(QStringLiteral("dataDB/") + QFileInfo(work).fileName(), raceFile);
   folder.write(QStringLiteral("dataDB/") + QFileInfo(store::journalPath(work)).fileName(), QByteArray("x"));
+  // So do the database menu's compaction and a killed maintenance run.
+  folder.write(QStringLiteral("dataDB/RACE_bak.mdb"), raceFile);
+  folder.write(QStringLiteral("dataDB/UMA_RACE_A_bak.mdb-journal"), QByteArray("x"));
+  folder.write(QStringLiteral("UK202612141530/subRACE.mdb"), raceFile);
+  folder.write(QStringLiteral("UKnotes/keep.txt"), QByteArray("mine"));
   EXPECT_TRUE(store::createDataDB());
   EXPECT_FALSE(QFile::exists(work));
   EXPECT_FALSE(QFile::exists(store::journalPath(work)));
+  EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("dataDB/RACE_bak.mdb"))));
+  EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("dataDB/UMA_RACE_A_bak.mdb-journal"))));
+  EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("UK202612141530"))));
+  EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("UKnotes/keep.txt"))));
   EXPECT_EQ(folder.read(QStringLiteral("dataDB/subRACE.mdb")), raceFile);
   EXPECT_EQ(raceRowsThroughLinks(), 1);
   EXPECT_TRUE(host->shown.empty());
