@@ -56,7 +56,7 @@ void AA_main::tbMenuMove_ButtonClick(const QString& key) {
       drawGraph();
     } else if (key == QStringLiteral("Hikaku")) {
       graphKind = QStringLiteral("hikaku");
-      ui::call(ui::routines().drawHikakuGraph, int(umaIdx));
+      drawHikakuGraph();
     } else if (key == QStringLiteral("Taizyu")) {
       fetchQuickDataAndReload();
     }
@@ -91,7 +91,7 @@ void AA_main::moveHorse(const QString& direction) {
       AD_drawGraph::markSelectedHorse(grid);
       grid.setRedraw(true);
       if (graphKind == QStringLiteral("hikaku")) {
-        ui::call(ui::routines().drawHikakuGraph, int(umaIdx));
+        drawHikakuGraph();
       } else {
         graphOffsetDays = 0;
         drawGraph();
