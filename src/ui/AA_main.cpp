@@ -330,13 +330,18 @@ void AA_main::buildViews() {
   MSFlexGrid3 = named(new controls::GridWidget(c), QStringLiteral("MSFlexGrid3"));
   gridDetail = named(new controls::GridWidget(c), QStringLiteral("gridDetail"));
   gridDetail->setGeometry(pixels(detailPlace_));
-  // A plain white box without lines.
+  // A plain white box without lines, whose five rows of 7 points fit its
+  // 1070 twips without a scroll bar.
   controls::GridModel& detail = gridDetail->model();
   detail.FixedRows = 0;
   detail.FixedCols = 0;
   detail.BackColorFixed = Qt::white;
   detail.BackColor = Qt::white;
   detail.GridColor = Qt::white;
+  detail.FontSize = 7;
+  gridDetail->setFrameShape(QFrame::NoFrame);
+  gridDetail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  gridDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   outerFrame = [this] {
     const QPoint controls = centralWidget()->mapTo(this, QPoint(0, 0));
     const QPoint border = geometry().topLeft() - frameGeometry().topLeft();

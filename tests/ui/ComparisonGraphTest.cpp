@@ -106,6 +106,7 @@ TEST_F(ComparisonGraph, EveryRunnerInItsBracketColourTheSelectedOneThick) {
   // Bracket 2 and brackets outside 1 to 8 in the window-text colour; horse 6
   // adds nothing and horse 11 is no runner.
   EXPECT_EQ(circles(windowText()).size(), 9u);
+  EXPECT_TRUE(circles(QColor(0, 192, 0)).empty());
   // Horse 2 beyond both edges: no offset, no clamp.
   const auto horse2 = circles(windowText());
   EXPECT_FLOAT_EQ(horse2[0].y1, float(yOf(104)));

@@ -220,6 +220,7 @@ TEST_F(GraphWindow, AClickOnAPointShowsItsRunBesideTheClick) {
   EXPECT_EQ(grid.Cols(), 2);
   EXPECT_EQ(grid.ColWidth(0), 380);
   EXPECT_EQ(grid.ColWidth(1), 2220);
+  EXPECT_LE(grid.totalHeight(), 1070);  // all five rows in sight
   EXPECT_EQ(uitest::rowTexts(grid, 0, 0, 1),
             QStringList({QStringLiteral("100"), "東京 " + vb::Format(zenDate(1, 2), u"mmdd") + " 重 芝2400"}));
   EXPECT_TRUE(grid.cell(0, 0).bold);
