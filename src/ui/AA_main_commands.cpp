@@ -83,6 +83,9 @@ void AA_main::moveHorse(const QString& direction) {
   errtrap::run(trapOn(), QStringLiteral("Error-AA_main-27"), [&] {
     const QString caption = selectedTabCaption();
     if (caption == QStringLiteral("グラフ表示")) {
+      // Putting the scroll bar back draws the speed-index graph, which would
+      // make the comparison graph shown forget itself.
+      const bool hikaku = graphKind == QStringLiteral("hikaku");
       HScroll1->setValue(0);
       umaIdx = stepHorse(umaIdx, direction, umaCount);
       controls::GridModel& grid = gridGraph->model();
@@ -90,7 +93,7 @@ void AA_main::moveHorse(const QString& direction) {
       restyleHorseList();
       AD_drawGraph::markSelectedHorse(grid);
       grid.setRedraw(true);
-      if (graphKind == QStringLiteral("hikaku")) {
+      if (hikaku) {
         drawHikakuGraph();
       } else {
         graphOffsetDays = 0;

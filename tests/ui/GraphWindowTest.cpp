@@ -138,6 +138,7 @@ TEST_F(GraphWindow, ADistanceKindOverACourseValueIsReportedOncePerDrawing) {
 
 TEST_F(GraphWindow, TheComparisonGraphFromTheToolbarStepsWithTheHorsesAndFollowsTheWindowsSize) {
   AA_main& w = graphWindow();
+  w.HScroll1->setValue(-2);  // the speed-index graph shifted back, then the chart
   QAction* button = w.buttonByKey(QStringLiteral("Hikaku"));
   ASSERT_TRUE(button->isEnabled());
   button->trigger();
@@ -156,9 +157,11 @@ TEST_F(GraphWindow, TheComparisonGraphFromTheToolbarStepsWithTheHorsesAndFollows
   ASSERT_NE(thick, nullptr);
   EXPECT_EQ(thick->color, QColor(128, 128, 128));  // horse 1, bracket 1
 
+  // The next horse thick, the chart kept although the scroll bar went back.
   w.buttonByKey(QStringLiteral("Next"))->trigger();
   EXPECT_EQ(umaIdx, 2);
   EXPECT_EQ(graphKind, QStringLiteral("hikaku"));
+  EXPECT_EQ(w.HScroll1->value(), 0);
   for (const DrawItem& d : w.Picture1->model().items())
     if (d.kind == Kind::Circle && d.r == 67.5f) {
       EXPECT_EQ(d.color, AD_drawGraph::systemWindowTextColor());
