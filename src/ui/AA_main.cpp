@@ -195,6 +195,9 @@ AA_main::AA_main(QWidget* parent) : QMainWindow(parent) {
   surfaces.picture2 = &Picture2->model();
   surfaces.gridGraph = &gridGraph->model();
   surfaces.gridGraphPlace = &places_.gridGraph;
+  surfaces.picture1Place = &places_.Picture1;
+  surfaces.picture2Place = &places_.Picture2;
+  surfaces.cmbGraphStress = {cmbGraphStress[0], cmbGraphStress[1]};
   surfaces.hideDetail = [this] { gridDetail->hide(); };
   handOverAnalysisControls();
   link_ = std::make_unique<MainWindowLink>(*this);
@@ -323,13 +326,30 @@ void AA_main::buildViews() {
   for (int i = 0; i < 2; ++i) cmbGraphStress[size_t(i)] = newCombo(c, QStringLiteral("cmbGraphStress%1").arg(i));
   Picture1 = named(new ui::PictureWidget(c), QStringLiteral("Picture1"));
   Picture2 = named(new ui::PictureWidget(c), QStringLiteral("Picture2"));
-  Picture2->model().BackColor = palette().color(QPalette::Window);
+  Picture2->model().BackColor = AD_drawGraph::systemWindowColor();
   HScroll1 = named(new QScrollBar(Qt::Horizontal, c), QStringLiteral("HScroll1"));
   HScroll1->setRange(-60, 0);
   HScroll1->setValue(0);
   MSFlexGrid3 = named(new controls::GridWidget(c), QStringLiteral("MSFlexGrid3"));
   gridDetail = named(new controls::GridWidget(c), QStringLiteral("gridDetail"));
-  gridDetail->setGeometry(ui::pixelRect(4000, 3000, 4000, 2000));
+  gridDetail->setGeometry(pixels(detailPlace_));
+  // A plain white box without lines, whose five rows of 7 points fit its
+  // 1070 twips without a scroll bar.
+  controls::GridModel& detail = gridDetail->model();
+  detail.FixedRows = 0;
+  detail.FixedCols = 0;
+  detail.BackColorFixed = Qt::white;
+  detail.BackColor = Qt::white;
+  detail.GridColor = Qt::white;
+  detail.FontSize = 7;
+  gridDetail->setFrameShape(QFrame::NoFrame);
+  gridDetail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  gridDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  outerFrame = [this] {
+    const QPoint controls = centralWidget()->mapTo(this, QPoint(0, 0));
+    const QPoint border = geometry().topLeft() - frameGeometry().topLeft();
+    return QPointF(ui::toTwips(border.x() + controls.x()), ui::toTwips(border.y() + controls.y()));
+  };
 }
 
 void AA_main::buildAnalysisControls() {
@@ -401,6 +421,12 @@ void AA_main::connectHandlers() {
     connect(cmbAna[size_t(i)], &QComboBox::activated, this, [this, i] { app::handleEvent([&] { cmbAna_Click(i); }); });
   connect(cmbAnaItem, &QComboBox::activated, this, [this] { app::handleEvent([&] { cmbAnaItem_Click(); }); });
   connect(cmbAnaUma, &QComboBox::activated, this, [this] { app::handleEvent([&] { cmbAnaUma_Click(); }); });
+  for (int i = 0; i < 2; ++i)
+    connect(cmbGraphStress[size_t(i)], &QComboBox::activated, this,
+            [this, i] { app::handleEvent([&] { cmbGraphStress_Click(i); }); });
+  connect(Picture1, &ui::PictureWidget::clicked, this,
+          [this](float x, float y) { app::handleEvent([&] { Picture1_Click(x, y); }); });
+  connect(gridDetail, &controls::GridWidget::clicked, this, [this] { app::handleEvent([&] { gridDetail_Click(); }); });
 }
 
 QAction* AA_main::buttonByKey(const QString& key) const {
@@ -542,10 +568,14 @@ void AA_main::resizeEvent(QResizeEvent* event) {
 // The layout only places the controls; a graph drawn for the old size would
 // stand cut off, or small in a larger picture, until the next horse.
 void AA_main::redrawGraphIfResized() {
-  if (!Picture1->isVisible() || ZA_public::graphKind != QStringLiteral("graph")) return;
+  const bool hikaku = ZA_public::graphKind == QStringLiteral("hikaku");
+  if (!Picture1->isVisible() || (!hikaku && ZA_public::graphKind != QStringLiteral("graph"))) return;
   const ui::Picture& picture = Picture1->model();
   if (QSizeF(picture.ScaleWidth(), picture.ScaleHeight()) == graphDrawnSize_) return;
-  drawGraph();
+  if (hikaku)
+    drawHikakuGraph();
+  else
+    drawGraph();
 }
 
 void AA_main::Form_Resize() {

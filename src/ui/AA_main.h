@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointF>
 #include <QSizeF>
 #include <array>
 #include <functional>
@@ -152,6 +153,19 @@ class AA_main : public QMainWindow {
   void cmdParaSet_Click();
   // The speed-index graph of the selected horse, with the horse list.
   void drawGraph();
+  // The comparison graph with the selected horse emphasised.
+  void drawHikakuGraph();
+  // The emphasis selectors: the kind (0) fills the value list, a value (1)
+  // redraws the graph.
+  void cmbGraphStress_Click(int index);
+  // A click on the graph at (x, y), twips within Picture1: the details of
+  // the run plotted there, beside the click.
+  void Picture1_Click(float x, float y);
+  void showRunDetail(int run);
+  void gridDetail_Click();
+  // Twips from the window's outer top left corner to the origin of its
+  // controls: frame, title bar and menu bar, as the window system gives them.
+  std::function<QPointF()> outerFrame;
   // The past-performance table, shown, with its print button enabled.
   void drawBacyu();
 
@@ -240,4 +254,6 @@ class AA_main : public QMainWindow {
   float formHeight_ = 0;
   // The size of Picture1, in twips, when the graph was last drawn on it.
   QSizeF graphDrawnSize_;
+  // Where the run detail stands; its design size until it is first filled.
+  AA_mainLayout::Place detailPlace_{4000, 3000, 4000, 2000};
 };

@@ -56,7 +56,7 @@ void AA_main::tbMenuMove_ButtonClick(const QString& key) {
       drawGraph();
     } else if (key == QStringLiteral("Hikaku")) {
       graphKind = QStringLiteral("hikaku");
-      ui::call(ui::routines().drawHikakuGraph, int(umaIdx));
+      drawHikakuGraph();
     } else if (key == QStringLiteral("Taizyu")) {
       fetchQuickDataAndReload();
     }
@@ -83,6 +83,9 @@ void AA_main::moveHorse(const QString& direction) {
   errtrap::run(trapOn(), QStringLiteral("Error-AA_main-27"), [&] {
     const QString caption = selectedTabCaption();
     if (caption == QStringLiteral("グラフ表示")) {
+      // Putting the scroll bar back draws the speed-index graph, which would
+      // make the comparison graph shown forget itself.
+      const bool hikaku = graphKind == QStringLiteral("hikaku");
       HScroll1->setValue(0);
       umaIdx = stepHorse(umaIdx, direction, umaCount);
       controls::GridModel& grid = gridGraph->model();
@@ -90,8 +93,8 @@ void AA_main::moveHorse(const QString& direction) {
       restyleHorseList();
       AD_drawGraph::markSelectedHorse(grid);
       grid.setRedraw(true);
-      if (graphKind == QStringLiteral("hikaku")) {
-        ui::call(ui::routines().drawHikakuGraph, int(umaIdx));
+      if (hikaku) {
+        drawHikakuGraph();
       } else {
         graphOffsetDays = 0;
         drawGraph();

@@ -204,6 +204,11 @@ void AA_main::drawGraph() {
   applyPlaces();
 }
 
+void AA_main::drawHikakuGraph() {
+  ui::call(ui::routines().drawHikakuGraph, int(ZA_public::umaIdx));
+  graphDrawnSize_ = QSizeF(Picture1->model().ScaleWidth(), Picture1->model().ScaleHeight());
+}
+
 void AA_main::drawBacyu() {
   setPrintEnabled(true);
   MSFlexGrid3->show();

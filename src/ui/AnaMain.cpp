@@ -43,6 +43,12 @@ QString initialSurface() {
   return QStringLiteral("芝+D");
 }
 
+// Today's course name and the eight direction and track-size classes.
+QString courseClasses() {
+  return AnaFunction::todaysCourseName() +
+         QStringLiteral(" 右回り 左回り 大回り 小回り 右大回り 右小回り 左大回り 左小回り");
+}
+
 }  // namespace
 
 Surfaces& surfaces() {
@@ -50,12 +56,21 @@ Surfaces& surfaces() {
   return s;
 }
 
-QString courseItems() {
-  return QStringLiteral("全場 ") + AnaFunction::todaysCourseName() +
-         QStringLiteral(" 右回り 左回り 大回り 小回り 右大回り 右小回り 左大回り 左小回り");
-}
+QString courseItems() { return QStringLiteral("全場 ") + courseClasses(); }
 
 QString distanceItems() { return QStringLiteral("全距離 ") + AnaFunction::todaysDistances().join(QLatin1Char(' ')); }
+
+QStringList graphStressItems(const QString& kind) {
+  QString list;
+  if (kind == u"場条件") list = courseClasses();
+  // The surface and draw lists without their "all" item.
+  if (kind == u"芝orD") list = items(kSurfaceItems).section(QLatin1Char(' '), 1);
+  if (kind == u"距離条件") list = AnaFunction::todaysDistances().join(QLatin1Char(' '));
+  if (kind == u"馬場条件") list = QStringLiteral("良 稍重 重 不良");
+  if (kind == u"枠条件") list = items(kDrawItems).section(QLatin1Char(' '), 1);
+  // An unknown course name leaves an empty first value.
+  return list.isNull() ? QStringList() : list.split(QLatin1Char(' '));
+}
 
 // --- Selectors ------------------------------------------------------------------
 

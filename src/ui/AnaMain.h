@@ -7,6 +7,7 @@
 // the graph.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -61,6 +62,9 @@ inline constexpr char16_t kFixedDistanceItems[] =
 QString courseItems();
 // "全距離", today's distance and its four bands.
 QString distanceItems();
+// The values the graph can emphasise under an emphasis kind ("場条件",
+// "芝orD", "距離条件", "馬場条件", "枠条件"); none for any other text.
+QStringList graphStressItems(const QString& kind);
 
 // Fills the six condition selectors, the horse selector and the item selector
 // for the race loaded and puts each back to its initial text.

@@ -16,6 +16,7 @@
 #include "ui/AF_startPrint.h"
 #include "ui/AnaMain.h"
 #include "ui/AnaUma.h"
+#include "ui/BB_drawHikakuGraph.h"
 #include "ui/CA_babaFile.h"
 #include "ui/EA_hlpGraph.h"
 #include "update/UpdateRuns.h"
@@ -28,6 +29,7 @@ Routines defaultRoutines() {
   r.setAnaCombo = [] { AnaMain::setAnaCombo(); };
   r.anaSisuuTekisei = [] { AnaMain::anaSisuuTekisei(); };
   r.anaSisuuTekiseiUma = [] { AnaUma::anaSisuuTekiseiUma(); };
+  r.drawHikakuGraph = [](int horse) { BB_drawHikakuGraph::drawHikakuGraph(horse); };
   r.showRacePicker = [] { frmKaisai::showForm(mainWindow().widget()); };
   r.showReadKaisai = [] { BA_readKaisai::showForm(); };
   r.readData = [] { AA_readData::readData(); };

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 
 #include "UiFixtures.h"
+#include "app/AE_iniPara.h"
 #include "app/PdfPages.h"
 #include "platform/GridWidget.h"
 #include "platform/Vb.h"
@@ -145,9 +146,11 @@ TEST_F(Printing, GraphPagesHoldSixteenHorsesEachAfterTheirMessage) {
     pages.clear();
     host->shown.clear();
     AA_main& w = raceOf(c.horses);
+    // The legend shows the speed index and the two series switched on.
+    for (QString& option : AE_iniPara::iniGraph) option = QStringLiteral("false");
+    AE_iniPara::iniGraph[0] = QStringLiteral("true");
+    AE_iniPara::iniGraph[5] = QStringLiteral("true");
     w.selectTab(QStringLiteral("グラフ表示"));
-    // Whatever the legend surface holds goes to every page.
-    w.Picture2->model().Box(100, 100, 500, 300, Qt::red, true);
     umaIdx = 3;
     w.HScroll1->setValue(-2);
     AF_startPrint& form = printOn(w, kPdf);
@@ -178,6 +181,11 @@ TEST_F(Printing, GraphPagesHoldSixteenHorsesEachAfterTheirMessage) {
       EXPECT_NEAR(legend.place.width(), screenLegend.ScaleWidth() * 3800.0 / width, 0.01);
       EXPECT_NEAR(legend.place.height(), screenLegend.ScaleHeight() * 2700.0 / height, 0.01);
       EXPECT_EQ(legend.picture.items().size(), screenLegend.items().size());
+      for (const char16_t* caption : {u"SP指数D", u"SP指数芝", u"馬体重推移", u"着順"})
+        EXPECT_TRUE(hasText(legend.picture, QString::fromUtf16(caption))) << p;
+      EXPECT_FALSE(hasText(legend.picture, QStringLiteral("1枠")));
+      EXPECT_EQ(legend.picture.ScaleWidth(), 1800);
+      EXPECT_EQ(legend.picture.ScaleHeight(), w.places().Picture1.top + height - w.places().Picture2.top);
       ASSERT_EQ(page.texts.size(), 1u);
       const ui::DrawItem& title = page.texts.front();
       EXPECT_EQ(title.text, QStringLiteral("テスト記念 3歳以上オープン  東京 芝1600m"));
