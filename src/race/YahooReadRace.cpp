@@ -1,6 +1,8 @@
 // The web race-card reader: the race card and the whole read.
 #include "race/YahooReadRace.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "race/AA_readData.h"
 #include "race/AG_Nar.h"
 #include "race/YahooReadUma.h"
+#include "race/frmWebBrowser.h"
 
 namespace YahooReadRace {
 
@@ -56,31 +59,37 @@ SelectedRace selectedRace() {
           w.comboText(4)};
 }
 
-// While the reader runs the main window (and whatever it owns) takes no
-// input: the reader's loop counter is the window's selected horse, and a
-// click on a horse between two pages would send the pages to the wrong
-// runner. The web window enables itself. One read at a time.
+// While the reader runs the main window takes no input, nor does any other
+// window open when it started (the meeting calendar would load a race into
+// the model being filled): the reader's loop counter is the window's
+// selected horse, and a click on a horse between two pages would send the
+// pages to the wrong runner. Windows that come up during the read (the web
+// window with its cancel button, the reader's messages) take input. One
+// read at a time.
 bool reading = false;
 
 class ReadScope {
  public:
-  ReadScope() : window_(mainWindow().widget()) {
+  ReadScope() {
     reading = true;
-    if (window_) {
-      wasEnabled_ = window_->isEnabled();
-      window_->setEnabled(false);
-    }
+    QList<QWidget*> windows = QApplication::topLevelWidgets();
+    if (QWidget* main = mainWindow().widget()) windows.prepend(main);
+    for (QWidget* w : windows)
+      if (w->isEnabled() && (w->isVisible() || w == mainWindow().widget()) && !qobject_cast<frmWebBrowser*>(w)) {
+        w->setEnabled(false);
+        disabled_ << w;
+      }
   }
   ~ReadScope() {
-    if (window_) window_->setEnabled(wasEnabled_);
+    for (const QPointer<QWidget>& w : disabled_)
+      if (w) w->setEnabled(true);
     reading = false;
   }
   ReadScope(const ReadScope&) = delete;
   ReadScope& operator=(const ReadScope&) = delete;
 
  private:
-  QWidget* window_;
-  bool wasEnabled_ = true;
+  QList<QPointer<QWidget>> disabled_;
 };
 
 // The row of the race's header: the first row whose cell 1 begins with the

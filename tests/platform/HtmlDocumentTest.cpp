@@ -2,27 +2,9 @@
 // character set, the decoded text, and the body's inner HTML as a browser
 // serializes it.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include "platform/HtmlDocument.h"
-
-namespace {
-
-QByteArray encodeAs(const char* charset, const QString& text) {
-  iconv_t cd = iconv_open(charset, "UTF-8");
-  QByteArray in = text.toUtf8();
-  QByteArray out(in.size() * 4 + 16, '\0');
-  char* inPtr = in.data();
-  size_t inLeft = size_t(in.size());
-  char* outPtr = out.data();
-  size_t outLeft = size_t(out.size());
-  iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  out.resize(out.size() - qsizetype(outLeft));
-  return out;
-}
-
-}  // namespace
+#include "support/Charsets.h"
 
 TEST(HtmlDocument, TheBodyAsABrowserSerializesIt) {
   const struct {

@@ -1,7 +1,5 @@
 // The web reader's page loads: a page from the loopback site into its
 // table, the header tests, cancel, failed fetches and the web window.
-#include <iconv.h>
-
 #include <QLabel>
 #include <QPushButton>
 
@@ -9,6 +7,7 @@
 #include "platform/WebBrowser.h"
 #include "race/YahooReadRace.h"
 #include "race/YahooReadUma.h"
+#include "support/Charsets.h"
 
 using namespace webtest;
 using ZA_public::Long;
@@ -170,19 +169,7 @@ TEST_F(PageLoad, AnEmptyHorseAddressIsNotFetched) {
 TEST_F(PageLoad, TheBrowserDecodesTheDeclaredCharset) {
   // EUC-JP named only in the HTTP header, Shift_JIS only in a meta.
   const QString html = pageWithRowAt(45, {"1", "馬番", "ｶﾀｶﾅ～①"});
-  QByteArray euc;
-  {
-    iconv_t cd = iconv_open("EUC-JP-MS", "UTF-8");
-    QByteArray in = html.toUtf8();
-    char* inPtr = in.data();
-    size_t inLeft = size_t(in.size());
-    euc.resize(in.size() * 2);
-    char* outPtr = euc.data();
-    size_t outLeft = size_t(euc.size());
-    iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    euc.resize(euc.size() - qsizetype(outLeft));
-    iconv_close(cd);
-  }
+  const QByteArray euc = encodeAs("EUC-JP-MS", html);
   server.setPage("/euc", euc, "text/html; charset=EUC-JP");
   QString withMeta = html;
   withMeta.replace("<html>", "<html><head><meta charset=\"Shift_JIS\"></head>");

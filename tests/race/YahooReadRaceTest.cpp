@@ -204,6 +204,8 @@ TEST_F(RaceCard, AFullReadFillsTheModelAndShowsThePastPerformanceTable) {
   EXPECT_EQ(zenDate(2, 1), kDay.addDays(-28));
   EXPECT_EQ(zenDate(2, 4), kDay.addDays(-112));
   EXPECT_EQ(zenTime(1, 2), 93.5f);
+  // The analysis ran over the runs read.
+  EXPECT_EQ(umaRunEnd(3), 5);
   EXPECT_EQ(umaIdx, 1);
   EXPECT_EQ(graphOffsetDays, 0);
   EXPECT_EQ(window.calls,

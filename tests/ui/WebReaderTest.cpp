@@ -16,6 +16,7 @@
 #include "UiFixtures.h"
 #include "platform/GridWidget.h"
 #include "platform/Profile.h"
+#include "race/BA_readKaisai.h"
 #include "race/frmWebBrowser.h"
 #include "race/frmYahooKaisai.h"
 
@@ -99,12 +100,16 @@ class WebReader : public uitest::WindowTest {
 
 TEST_F(WebReader, ARaceReadFromTheWebIsShownLikeAStoredRace) {
   AA_main& w = windowWithComingRace();
+  // A window of its own, open beside the main window: it takes no input
+  // during the read either.
+  w.menu_kaisai->trigger();
+  BA_readKaisai* calendar = BA_readKaisai::showForm();
   QStringList during;
   server.onRequest = [&](const QString&) {
     const frmWebBrowser* web = frmWebBrowser::loaded();
-    during << QStringLiteral("main %1, web %2 %3 %4")
-                  .arg(w.isEnabled() ? "enabled" : "disabled", web && web->isVisible() ? "shown" : "missing",
-                       web && web->isEnabled() ? "enabled" : "disabled",
+    during << QStringLiteral("main %1, calendar %2, web %3 %4 %5")
+                  .arg(w.isEnabled() ? "enabled" : "disabled", calendar->isEnabled() ? "enabled" : "disabled",
+                       web && web->isVisible() ? "shown" : "missing", web && web->isEnabled() ? "enabled" : "disabled",
                        web && web->parentWidget() == &w ? "owned" : "alone");
   };
   frmYahooKaisai* choice = openRaceChoice(w);
@@ -115,7 +120,8 @@ TEST_F(WebReader, ARaceReadFromTheWebIsShownLikeAStoredRace) {
   choice->gridYahooKaisai_Click();
 
   EXPECT_TRUE(host->shown.empty()) << host->prompts().join('|').toStdString();
-  EXPECT_EQ(during, QStringList(4, "main disabled, web shown enabled owned"));
+  EXPECT_EQ(during, QStringList(4, "main disabled, calendar disabled, web shown enabled owned"));
+  EXPECT_TRUE(calendar->isEnabled());
   EXPECT_EQ(w.Combo1[4]->currentText(), "11");
   EXPECT_EQ(umaCount, 3);
   EXPECT_TRUE(w.isEnabled());

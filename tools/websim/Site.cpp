@@ -138,6 +138,11 @@ QString raceCardPage(const RaceCard& card, const QString& horseSite) {
   return page(card.name + QStringLiteral(" 出馬表"), body);
 }
 
+QString pendingCardPage(const QString& meeting, int raceNum) {
+  return page(meeting,
+              navigation() + QStringLiteral("<p>%1 %2R の出馬表は発表前です。</p>").arg(esc(meeting)).arg(raceNum));
+}
+
 QString horsePage(const Horse& horse) {
   QString body = navigation();
   body += QStringLiteral("<table class=\"pedigree\">") + cells({esc(horse.sire)}) + cells({esc(horse.dam)}) +

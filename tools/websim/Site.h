@@ -73,6 +73,8 @@ QString horseTarget(const QString& id);
 // The pages as HTML text (UTF-8 in memory; served as Shift_JIS).
 // `horseSite` is the scheme and host the card's links point to.
 QString raceCardPage(const RaceCard& card, const QString& horseSite);
+// The page of a race whose card is not out yet: no runners.
+QString pendingCardPage(const QString& meeting, int raceNum);
 QString horsePage(const Horse& horse);
 
 // The page as served: Shift_JIS bytes and their Content-Type.

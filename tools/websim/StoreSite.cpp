@@ -20,6 +20,12 @@ namespace {
 
 struct StoredRace {
   QString year, jyoCD, kaiji, nichiji, raceNum;
+  bool nominated = false;
+  QString id() const { return year + jyoCD + kaiji + nichiji + raceNum; }
+  QString meeting() const {
+    return QString::number(RaceFields::number(kaiji)) + QStringLiteral("回") + ZB_function::getJyoName(jyoCD) +
+           QString::number(RaceFields::number(nichiji)) + QStringLiteral("日");
+  }
 };
 
 std::vector<StoredRace> comingCards(const QDate& from) {
@@ -27,10 +33,10 @@ std::vector<StoredRace> comingCards(const QDate& from) {
   const QStringList columns = {QStringLiteral("Kaiji"), QStringLiteral("Nichiji"), QStringLiteral("RaceNum")};
   for (const int year : {from.year(), from.year() + 1})
     CalendarRaces::forEachListedRace(vb::Format(year, u"0000"), columns, [&](const db::Recordset& row, bool nominated) {
-      if (nominated || CalendarRaces::dayOf(row) < from) return;
+      if (CalendarRaces::dayOf(row) < from) return;
       races.push_back({row.text(QStringLiteral("Year")), row.text(QStringLiteral("JyoCD")),
                        row.text(QStringLiteral("Kaiji")), row.text(QStringLiteral("Nichiji")),
-                       row.text(QStringLiteral("RaceNum"))});
+                       row.text(QStringLiteral("RaceNum")), nominated});
     });
   return races;
 }
@@ -41,20 +47,23 @@ QStringList addStoreRaces(SiteServer& server, const QString& horseSite, const QD
   using namespace ZA_public;
   QStringList added;
   for (const StoredRace& r : comingCards(from)) {
+    // A nominated race has its page on the site, but no runners on it yet.
+    if (r.nominated) {
+      server.setPage(raceCardTarget(r.id()), encoded(pendingCardPage(r.meeting(), RaceFields::number(r.raceNum))),
+                     kContentType);
+      continue;
+    }
     AA_mainLink& w = mainWindow();
-    const QString name = ZB_function::getJyoName(r.jyoCD);
-    const QStringList texts = {name, r.year, r.kaiji, r.nichiji, r.raceNum, QStringLiteral("出馬表")};
+    const QStringList texts = {ZB_function::getJyoName(r.jyoCD), r.year, r.kaiji, r.nichiji, r.raceNum,
+                               QStringLiteral("出馬表")};
     for (int i = 0; i < 6; ++i) w.setComboText(i, texts[i]);
     AA_readData::readData();
     if (umaCount < 1 || raceDate.isNull()) continue;
-    const QString meeting = QString::number(RaceFields::number(r.kaiji)) + QStringLiteral("回") + name +
-                            QString::number(RaceFields::number(r.nichiji)) + QStringLiteral("日");
-    const RaceCard card = cardOfModel(meeting);
-    server.setPage(raceCardTarget(r.year + r.jyoCD + r.kaiji + r.nichiji + r.raceNum),
-                   encoded(raceCardPage(card, horseSite)), kContentType);
+    const RaceCard card = cardOfModel(r.meeting());
+    server.setPage(raceCardTarget(r.id()), encoded(raceCardPage(card, horseSite)), kContentType);
     for (const Horse& horse : horsesOfModel())
       server.setPage(horseTarget(horse.id), encoded(horsePage(horse)), kContentType);
-    added << vb::Format(raceDate, u"yyyy/mm/dd") + QLatin1Char(' ') + meeting + QLatin1Char(' ') + r.raceNum +
+    added << vb::Format(raceDate, u"yyyy/mm/dd") + QLatin1Char(' ') + r.meeting() + QLatin1Char(' ') + r.raceNum +
                  QStringLiteral("R ") + card.name;
   }
   return added;

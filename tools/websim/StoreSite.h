@@ -2,7 +2,9 @@
 // The fixture site filled from the program's own store: every coming race
 // that the race choice lists and that has its race card stored, loaded by
 // the program's race loader and served as the site's race card, with a
-// horse page for each runner that shows its stored runs.
+// horse page for each runner that shows its stored runs. A race that is only
+// nominated gets a page without runners, as a site shows it before the card
+// is out.
 
 #include <QDate>
 #include <QString>
