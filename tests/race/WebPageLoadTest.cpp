@@ -118,13 +118,8 @@ TEST_F(PageLoad, ClosingTheWindowCancelsAsTheButtonDoes) {
 // A page that does not come is its own outcome, with the cause and the
 // address; the table keeps the previous page.
 TEST_F(PageLoad, AFailedFetchNamesItsCause) {
-  QString refused;
-  {
-    // A port that was just given up: nobody listens there.
-    websim::SiteServer closed;
-    ASSERT_TRUE(closed.listen());
-    refused = closed.address() + "/page";
-  }
+  // Port 1 of loopback: nothing listens there.
+  const QString refused = "http://127.0.0.1:1/page";
   server.hold("/slow");
   writeSettings(server.address(), server.address(), "PageTimeout=0.05\r\n");
   const struct {
