@@ -4,7 +4,6 @@
 
 #include "app/ZB_function.h"
 #include "platform/ErrorTrap.h"
-#include "platform/Profile.h"
 #include "racemodel/ZA_public.h"
 
 namespace ZB_function {
@@ -77,12 +76,7 @@ bool openSubConn(const std::int32_t& index, const QString& path, const QString& 
   });
 }
 
-QString trackFilePassword() {
-  QString value;
-  profile::getString(QStringLiteral("Database"), QStringLiteral("TrackFilePassword"), QString(), value, 256,
-                     getAppPath() + QStringLiteral("Veltrano.ini"));
-  return value;
-}
+QString trackFilePassword() { return programSetting(QStringLiteral("Database"), QStringLiteral("TrackFilePassword")); }
 
 bool openBabaConn(const QString& path) {
   return trappedOpen(path, [&] { openOn(cnBaba, path, trackFilePassword()); });

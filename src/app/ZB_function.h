@@ -53,6 +53,23 @@ void reportStepWithoutFile(const QString& message);
 // data files: a setting, kept in Veltrano.ini next to the program.
 QString trackFilePassword();
 
+// --- Program settings (Veltrano.ini next to the program) -------------------
+
+// One value of Veltrano.ini; the empty text when it is missing.
+QString programSetting(const QString& section, const QString& key);
+// The web reader's two sites, scheme and host ("https://race.example.com"):
+// of the race-card pages ([Web] RaceCardSite) and of the horse pages
+// ([Web] HorsePageSite). No default: empty until the user sets them.
+QString webRaceSite();
+QString webUmaSite();
+// Seconds one page of the web reader may take ([Web] PageTimeout, fractions
+// allowed); 30 when the key is missing or holds no positive number.
+double webPageTimeout();
+// The maker's local-racing database NAR_data.mdb, in the maker's project
+// folder ([Maker] ProjectFolder): a relative folder lies below the root of
+// the application folder's drive, an absolute one is taken as it stands.
+QString narDataFile();
+
 // --- Settings reader (Moskel.ini) -----------------------------------------
 
 // One value of an INI file: default when missing or empty, blanks removed,

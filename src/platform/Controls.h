@@ -3,8 +3,10 @@
 // designed with, and behave as the forms expect.
 
 #include <QFont>
+#include <QPointer>
 #include <QRect>
 #include <QString>
+#include <memory>
 
 class QComboBox;
 class QWidget;
@@ -47,5 +49,20 @@ void fitListToItems(QComboBox* combo);
 
 // Shows a modeless form, or brings the one already open to the front.
 void showInFront(QWidget* form);
+
+// The one form of its kind, shown modeless and owned by `owner`: made and
+// loaded (its Form_Load) the first time and kept in `open` until it closes,
+// afterwards only brought to the front.
+template <class Form>
+Form* showSingle(QPointer<Form>& open, QWidget* owner) {
+  if (!open) {
+    auto form = std::make_unique<Form>(owner);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->Form_Load();
+    open = form.release();
+  }
+  showInFront(open);
+  return open;
+}
 
 }  // namespace controls

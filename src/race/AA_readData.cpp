@@ -217,19 +217,8 @@ void load() {
   readUmaRace();
   readBataijyu();
   doEvents();
-  AC_anaSisuu::anaSisuuAll();
-  AC_anaSisuu02::calYosou();
-  doEvents();
-
-  bar.hide();
-  umaIdx = 1;
-  graphOffsetDays = 0;
-  doEvents();
-  AA_mainLink& w = mainWindow();
-  w.setRaceName(raceName + QLatin1Char(' ') + raceJyoken + QLatin1Char(' ') + raceCourse);
-  redrawView();
-  w.enableTabs();
-  if (!babaFileFresh) w.showNoticeFile();
+  analyseAndShow(redrawView);
+  if (!babaFileFresh) mainWindow().showNoticeFile();
 }
 
 // Whatever way a load ends: the progress window hidden, the normal pointer
@@ -270,6 +259,21 @@ QString dbFolder() {
 
 QString tableFile(const QString& table) {
   return dbFolder() + QStringLiteral("dataDB/sub") + table + QStringLiteral(".mdb");
+}
+
+void analyseAndShow(const std::function<void()>& drawView) {
+  AC_anaSisuu::anaSisuuAll();
+  AC_anaSisuu02::calYosou();
+  doEvents();
+
+  progress::sink().hide();
+  umaIdx = 1;
+  graphOffsetDays = 0;
+  doEvents();
+  AA_mainLink& w = mainWindow();
+  w.setRaceName(raceName + QLatin1Char(' ') + raceJyoken + QLatin1Char(' ') + raceCourse);
+  drawView();
+  w.enableTabs();
 }
 
 void readData() {

@@ -15,6 +15,7 @@
 // In maker mode nothing is trapped and the error reaches the caller.
 
 #include <QString>
+#include <functional>
 
 namespace AA_readData {
 
@@ -68,5 +69,12 @@ void readUmaRace();
 // The body weights announced on the race day replace run 0's: by horse
 // number, which in a special registration is each runner's run-0 number.
 void readBataijyu();
+
+// The end of a read of a race into the model, the loader's and the web
+// reader's: the analysis and the prediction, the progress window hidden,
+// horse 1 selected with the graph unshifted, the race title, then
+// `drawView` (the loader redraws the view being shown, the web reader shows
+// the past-performance table) and the tabs enabled.
+void analyseAndShow(const std::function<void()>& drawView);
 
 }  // namespace AA_readData

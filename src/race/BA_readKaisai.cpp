@@ -21,6 +21,7 @@
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
 #include "race/AI_KaisaiDB.h"
+#include "race/CalendarRaces.h"
 #include "race/LoaderDb.h"
 #include "race/RaceFields.h"
 #include "racemodel/ZA_public.h"
@@ -64,43 +65,11 @@ const QStringList& lineColumns() {
   return columns;
 }
 
-QString raceTableFile(const QString& table) {
-  return ZB_function::getAppPath() + QStringLiteral("dataDB/sub") + table + QStringLiteral(".mdb");
-}
-
 QString kaisaiFile() { return ZB_function::getAppPath() + QStringLiteral("Kaisai.mdb"); }
 
 // The rows of one year of a table on cnData, newest day first.
 db::Recordset yearRows(const QString& table, const QStringList& columns, const QString& year) {
   return cnData.query(LoaderDb::select(table, {QStringLiteral("Year")}, LoaderDb::newestDayFirst(), columns), {year});
-}
-
-QDate dayOf(const db::Recordset& row) {
-  return RaceFields::raceDay(row.text(QStringLiteral("Year")), row.text(QStringLiteral("MonthDay")));
-}
-
-// The newest day of the year with results at one of the central ten
-// racecourses: the first RACE row past the runner-list stage, newest first,
-// whose racecourse is one of them. Rows of other racecourses are passed by.
-std::optional<QDate> newestResultDay(const QString& year) {
-  db::CloseOnExit closing(cnData);
-  ZB_function::openDataConn(raceTableFile(QStringLiteral("RACE")));
-  db::Statement rows(cnData,
-                     LoaderDb::select(QStringLiteral("RACE"), {QStringLiteral("Year")},
-                                      QStringLiteral("AND DataKubun <> ? ") + LoaderDb::newestDayFirst(),
-                                      {QStringLiteral("Year"), QStringLiteral("MonthDay"), QStringLiteral("JyoCD")}));
-  rows.bindAll({year, QStringLiteral("1")});
-  while (rows.step()) {
-    if (RaceFields::isCentral(rows.text(2))) return RaceFields::raceDay(rows.text(0), rows.text(1));
-  }
-  return std::nullopt;
-}
-
-// A race of the race tables is shown when its data are those of a race card
-// or later, at one of the central ten racecourses.
-bool shownKind(const db::Recordset& row) {
-  const QString kubun = row.text(QStringLiteral("DataKubun"));
-  return vb::IsNumeric(kubun) && vb::CDbl(kubun) >= 2 && RaceFields::isCentral(row.text(QStringLiteral("JyoCD")));
 }
 
 // Redrawing off while a pass writes, and on again however it ends.
@@ -255,27 +224,12 @@ void BA_readKaisai::setGridRace() {
     clsPointer busy;
     busy.SetBusyPointer(this);
     setGridLayout();
-    const QString year = cmbYear->currentText();
-    const std::optional<QDate> newest = newestResultDay(year);
     startLines();
     RaceFields::CodeNames codeName;
-    const QStringList columns = lineColumns() + QStringList{QStringLiteral("DataKubun")};
-    // The nominated meetings after the newest results first, then the
-    // meetings up to that day.
-    for (const bool nominations : {true, false}) {
-      const QString table = nominations ? QStringLiteral("TOKU_RACE") : QStringLiteral("RACE");
-      db::CloseOnExit closing(cnData);
-      ZB_function::openDataConn(raceTableFile(table));
-      db::Recordset rows = yearRows(table, columns, year);
-      QuietGrid quiet(gridKaisai->model());
-      for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        if (!shownKind(rows)) continue;
-        const QDate day = dayOf(rows);
-        const bool shown = nominations ? !newest || *newest < day : newest && day <= *newest;
-        if (!shown) continue;
-        addRace(rows, nominations ? kSpecial : QString(), codeName);
-      }
-    }
+    QuietGrid quiet(gridKaisai->model());
+    CalendarRaces::forEachListedRace(
+        cmbYear->currentText(), lineColumns(),
+        [&](const db::Recordset& row, bool nominated) { addRace(row, nominated ? kSpecial : QString(), codeName); });
   });
 }
 
@@ -300,7 +254,7 @@ void BA_readKaisai::addRace(const db::Recordset& row, const QString& mark, RaceF
   const auto text = [&row](const char* column) { return row.text(QString::fromLatin1(column)); };
   GridModel& g = gridKaisai->model();
   const QString jyoCD = text("JyoCD");
-  const QString day = vb::Format(dayOf(row), u"yy/mm/dd");
+  const QString day = vb::Format(CalendarRaces::dayOf(row), u"yy/mm/dd");
   if (jyoCD != lastJyoCD_ || g.TextMatrix(rowCount_, 0).left(8) != day) {
     ++rowCount_;
     lastJyoCD_ = jyoCD;

@@ -122,14 +122,7 @@ void frmKaisai::buildControls() {
 
 frmKaisai* frmKaisai::showForm(QWidget* owner) {
   static QPointer<frmKaisai> open;
-  if (!open) {
-    auto form = std::make_unique<frmKaisai>(owner);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->Form_Load();
-    open = form.release();
-  }
-  controls::showInFront(open);
-  return open;
+  return controls::showSingle(open, owner);
 }
 
 void frmKaisai::Form_Load() {

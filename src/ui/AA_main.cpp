@@ -220,6 +220,7 @@ AA_main::~AA_main() {
 void AA_main::buildMenus() {
   menu_system = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
   menu_kaisai = menu_system->addAction(QStringLiteral("開催カレンダー(&K)"));
+  menu_webRace = menu_system->addAction(QStringLiteral("Web出馬表読込み(&W)"));
   menu_print_garph = menu_system->addAction(QStringLiteral("印刷"));
   menu_print_CSV = menu_system->addAction(QStringLiteral("CSV出力"));
   menu_system_end = menu_system->addAction(QStringLiteral("Kirabaneの「終了」"));
@@ -377,6 +378,7 @@ void AA_main::connectHandlers() {
     connect(a, &QAction::triggered, this, [this, handler] { app::handleEvent([&] { (this->*handler)(); }); });
   };
   on(menu_kaisai, &AA_main::showReadKaisai);
+  on(menu_webRace, &AA_main::menu_webRace_Click);
   on(menu_system_end, &AA_main::menu_system_end_Click);
   on(menu_VAN, &AA_main::menu_VAN_Click);
   on(menu_DB_sokuhou, &AA_main::menu_DB_sokuhou_Click);
@@ -462,8 +464,7 @@ void AA_main::Form_Load() {
   initWindow();
   showEdition();
 
-  makerDBExists =
-      kanriMode && QFileInfo::exists(appPath.left(1) + ui::makerProjectFolder() + QStringLiteral("NAR_data.mdb"));
+  makerDBExists = kanriMode && QFileInfo::exists(ZB_function::narDataFile());
 
   setFormHeight(10000);
   setFormWidth(14000);

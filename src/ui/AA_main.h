@@ -56,7 +56,8 @@ class AA_main : public QMainWindow {
 
   // --- Menus ---------------------------------------------------------------
   QMenu* menu_system;
-  QAction* menu_kaisai;  // the meeting calendar
+  QAction* menu_kaisai;   // the meeting calendar
+  QAction* menu_webRace;  // the web reader's race choice
   QAction* menu_print_garph;
   QAction* menu_print_CSV;
   QAction* menu_system_end;
@@ -202,6 +203,8 @@ class AA_main : public QMainWindow {
   void menu_help_HP_Click();
   // Shows the meeting calendar, modeless and without an owner.
   void showReadKaisai();
+  // Shows the web reader's race choice, modeless, owned by the window.
+  void menu_webRace_Click();
   void lblHpUrl_Click();
   void cmdReadCyoku_Click();
   void commAuto_Click();

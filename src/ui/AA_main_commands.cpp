@@ -152,6 +152,10 @@ void AA_main::showReadKaisai() {
   errtrap::run(trapOn(), QStringLiteral("Error-AA_main-23"), [] { ui::call(ui::routines().showReadKaisai); });
 }
 
+void AA_main::menu_webRace_Click() {
+  errtrap::run(trapOn(), QStringLiteral("Error-AA_main-28"), [] { ui::call(ui::routines().showYahooKaisai); });
+}
+
 void AA_main::lblHpUrl_Click() { ZB_function::openURL(ui::supportPageAddress(), this); }
 
 void AA_main::menu_print_garph_Click() {

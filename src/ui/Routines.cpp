@@ -9,6 +9,7 @@
 #include "race/AA_readData.h"
 #include "race/BA_readKaisai.h"
 #include "race/frmKaisai.h"
+#include "race/frmYahooKaisai.h"
 #include "store/DataDBSetup.h"
 #include "store/frmDBMaintenance.h"
 #include "ui/AD_version.h"
@@ -31,6 +32,7 @@ Routines defaultRoutines() {
   r.anaSisuuTekiseiUma = [] { AnaUma::anaSisuuTekiseiUma(); };
   r.drawHikakuGraph = [](int horse) { BB_drawHikakuGraph::drawHikakuGraph(horse); };
   r.showRacePicker = [] { frmKaisai::showForm(mainWindow().widget()); };
+  r.showYahooKaisai = [] { frmYahooKaisai::showForm(mainWindow().widget()); };
   r.showReadKaisai = [] { BA_readKaisai::showForm(); };
   r.readData = [] { AA_readData::readData(); };
   r.dbUpdate = [] { theApp().DBUpdate(); };

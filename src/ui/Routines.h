@@ -26,6 +26,8 @@ struct Routines {
 
   // Forms and runs of the toolbars, menus and buttons.
   std::function<void()> showRacePicker;
+  // The web reader's race choice, from which a race is read from the web.
+  std::function<void()> showYahooKaisai;
   // The meeting calendar.
   std::function<void()> showReadKaisai;
   std::function<void()> readData;

@@ -18,6 +18,7 @@
 #include "app/ZA_option.h"
 #include "app/ZB_shell.h"
 #include "platform/Profile.h"
+#include "race/frmYahooKaisai.h"
 #include "store/Layout.h"
 #include "store/frmDBMaintenance.h"
 #include "support/TableFiles.h"
@@ -65,6 +66,8 @@ std::vector<Entry> entries() {
        [](ui::Routines& r) { r.readData = fail; }},
       {"commAuto", [](AA_main& w) { w.commAuto->click(); }, "Error-AA_main-2",
        [](ui::Routines& r) { r.showMakerTools = fail; }},
+      {"menu_webRace", menu(&AA_main::menu_webRace), "Error-AA_main-28",
+       [](ui::Routines& r) { r.showYahooKaisai = fail; }},
       {"menu_babaKousin", menu(&AA_main::menu_babaKousin), "Error-AA_main-8",
        [](ui::Routines& r) { r.showBabaFile = fail; }},
       {"menu_db_ini", menu(&AA_main::menu_db_ini), "Error-AA_main-9",
@@ -120,13 +123,13 @@ TEST_F(Menu, TheMenuBarInDisplayOrder) {
     bar << line;
   }
   // The meeting calendar's entry leads the file menu: nothing else opens it.
-  EXPECT_EQ(bar,
-            QStringList({"ファイル(&F) / 開催カレンダー(&K) / 印刷 / CSV出力 / Kirabaneの「終了」",
-                         "データベース(&D) / JRA-VAN DataLab.読込 / 速報データの読込み / データベースの最適化 / "
-                         "JVLink設定 / 初期化",
-                         "馬場情報ファイル更新(&S)", "オプション設定(&O)",
-                         "ヘルプ(&H) / ヘルプ / ヘルプ―グラフの見方 / バージョン情報 / サポートホームページを開く"}));
-  for (QAction* a : {w.menu_kaisai, w.menu_print_garph, w.menu_print_CSV, w.menu_system_end, w.menu_VAN,
+  EXPECT_EQ(
+      bar, QStringList({"ファイル(&F) / 開催カレンダー(&K) / Web出馬表読込み(&W) / 印刷 / CSV出力 / Kirabaneの「終了」",
+                        "データベース(&D) / JRA-VAN DataLab.読込 / 速報データの読込み / データベースの最適化 / "
+                        "JVLink設定 / 初期化",
+                        "馬場情報ファイル更新(&S)", "オプション設定(&O)",
+                        "ヘルプ(&H) / ヘルプ / ヘルプ―グラフの見方 / バージョン情報 / サポートホームページを開く"}));
+  for (QAction* a : {w.menu_kaisai, w.menu_webRace, w.menu_print_garph, w.menu_print_CSV, w.menu_system_end, w.menu_VAN,
                      w.menu_DB_sokuhou, w.menu_DB_saiteki, w.menu_DB_JVLink, w.menu_db_ini, w.menu_babaKousin,
                      w.menu_system_option, w.menu_help_hepl, w.menu_help_graph, w.menu_system_version, w.menu_help_HP})
     EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
@@ -165,6 +168,14 @@ TEST_F(Menu, EveryEntryReachesItsFormOrRoutine) {
       {"初期化", [](AA_main& w) { w.menu_db_ini->trigger(); },
        [](AA_main&, msgbox::ScriptedHost& box, const QStringList& opened) {
          EXPECT_EQ(box.prompts(), QStringList({"過去データが全て消去されます、よろしいですか？"}));
+       }},
+      {"Web出馬表読込み(&W)", [](AA_main& w) { w.menu_webRace->trigger(); },
+       [](AA_main& w, msgbox::ScriptedHost& box, const QStringList&) {
+         EXPECT_TRUE(box.shown.empty());
+         const auto choice = openWindows<frmYahooKaisai>();
+         ASSERT_EQ(choice.size(), 1);
+         EXPECT_EQ(choice[0]->parentWidget(), &w);
+         EXPECT_FALSE(choice[0]->isModal());
        }},
       {"オプション設定(&O)", [](AA_main& w) { w.menu_system_option->trigger(); },
        [](AA_main&, msgbox::ScriptedHost&, const QStringList&) {
