@@ -202,14 +202,14 @@ void redrawView() {
   }
 }
 
-void load() {
+bool load() {
   iniRaceData();
-  if (!takeSelectors()) return;
+  if (!takeSelectors()) return false;
   chooseTables();
   showProgress();
   if (!readRaceRow() || !collectRunners()) {
     showMessage(missingDataMessage());
-    return;
+    return false;
   }
   countRuns();
   redimRaceData(umaCount, maxRunCount);
@@ -236,6 +236,7 @@ void load() {
   redrawView();
   w.enableTabs();
   if (!babaFileFresh) w.showNoticeFile();
+  return true;
 }
 
 // Whatever way a load ends: the progress window hidden, the normal pointer
@@ -278,10 +279,12 @@ QString tableFile(const QString& table) {
   return dbFolder() + QStringLiteral("dataDB/sub") + table + QStringLiteral(".mdb");
 }
 
-void readData() {
-  if (loading) return;
+bool readData() {
+  if (loading) return false;
   LoadScope scope;
-  errtrap::run(!kanriMode, QStringLiteral("readData算出エラー(err-AA01)"), load);
+  bool loaded = false;
+  errtrap::run(!kanriMode, QStringLiteral("readData算出エラー(err-AA01)"), [&] { loaded = load(); });
+  return loaded;
 }
 
 }  // namespace AA_readData
