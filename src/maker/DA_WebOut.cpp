@@ -126,7 +126,7 @@ QString sireRows() {
 // The page is dated with `day`, the day of the last race loaded.
 QString sirePage(const QDate& day, const QString& rows) {
   const QString site = html(MakerSettings::siteAddress());
-  return QStringLiteral("<H3>本日（") + vb::Format(day, u"mm/dd") +
+  return encodingDeclaration() + QStringLiteral("<H3>本日（") + vb::Format(day, u"mm/dd") +
          QStringLiteral("） アグネスデジタル産駒 出走予定・予想</H3><BLOCKQUOTE>予想印は<BR><A href='") + site +
          QStringLiteral(
              "'>　Taskoren出走表販売<BR>　シェアウェア「Kirabane」　</A>　での予想です</BLOCKQUOTE>"
@@ -184,7 +184,7 @@ bool autoWebOut(const QString& year, const QString& month, const QString& day) {
 
   QString readMe = QStringLiteral("Taskoren販売－") + year + QLatin1Char('/') + month + QLatin1Char('/') + day +
                    weekday + QStringLiteral("\r\n\r\n");
-  QString index;
+  QString index = encodingDeclaration();
   QString sires;
   QStringList notLoaded;
   QString lastCourse;

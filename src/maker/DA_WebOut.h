@@ -22,6 +22,11 @@ namespace DA_WebOut {
 // control form keeps (no next-race link, a different blog head and foot).
 enum class Edition { Current, Older };
 
+// The declaration of the pages' encoding, CP932 under its web name. The
+// index and the sire page are fragments without a head, but they begin with
+// it too: a browser otherwise guesses their encoding, and guesses wrong.
+QString encodingDeclaration();
+
 // appPath + "予想出力/": the race pages, "index.html" and "ReadMe.txt".
 QString outputFolder();
 // appPath + "予想/": the day archives.

@@ -149,6 +149,10 @@ void requireCentralRace() {
 
 }  // namespace
 
+QString encodingDeclaration() {
+  return QStringLiteral("<META http-equiv='Content-Type' content='text/html; charset=Shift_JIS'>");
+}
+
 bool centralRaceLoaded() { return raceJyo.size() == 2 && !courseName(raceJyo).isEmpty(); }
 
 void setWebYosou() {
@@ -182,7 +186,7 @@ QString fillUmaRow(const QString& row, int horse, int runLimit) {
 }
 
 QString raceHtmlText(Edition edition) {
-  QString text = QStringLiteral("<HEAD><META http-equiv='Content-Type' content='text/html; charset=Shift_JIS'><BODY>");
+  QString text = QStringLiteral("<HEAD>") + encodingDeclaration() + QStringLiteral("<BODY>");
   if (edition == Edition::Current)
     text += QStringLiteral("<P><A href='") + html(raceHtmlName(raceNum + 1)) + QStringLiteral("'>次のレースへ</A></P>");
   text += QStringLiteral(

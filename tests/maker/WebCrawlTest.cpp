@@ -108,14 +108,11 @@ class WebCrawl : public racetest::RaceTest {
 };
 
 // The document headless Chromium makes of a local page, as HTML text. The
-// browser is a Japanese user's: the index and the sire page are fragments
-// without an encoding of their own, read in the browser's default encoding.
+// browser's own language is left as it is: the pages must say their
+// encoding themselves.
 QString browserDom(const QString& chromium, const QString& page) {
   QTemporaryDir profile;
   QProcess browser;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("ja"));
-  browser.setProcessEnvironment(env);
   browser.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
                            QStringLiteral("--disable-gpu"), QStringLiteral("--disable-background-networking"),
                            QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
@@ -150,20 +147,23 @@ TEST_F(WebCrawl, PublishesEveryCentralRaceOfTheDayInCourseAndRaceOrder) {
 
   EXPECT_EQ(readFile(out(QStringLiteral("ReadMe.txt"))),
             cp932::encode(QStringLiteral("Taskoren販売－2009/05/03（日）\r\n\r\n03回京都04日,02回東京04日,\r\n")));
-  EXPECT_EQ(readFile(out(QStringLiteral("index.html"))),
-            cp932::encode(QStringLiteral("<BR><A href='京都0503-01R.html' target='_blank'>京都01R</A><BR>"
-                                         "<A href='京都0503-11R.html' target='_blank'>京都11R</A><BR>"
-                                         "<BR><A href='東京0503-10R.html' target='_blank'>東京10R</A><BR>"
-                                         "<A href='東京0503-11R.html' target='_blank'>東京11R</A><BR>"
-                                         "<BR><A href='https://maker.example.jp/yosou' target='_blank'>"
-                                         "https://maker.example.jp/yosou</A>\r\n")));
+  EXPECT_EQ(
+      readFile(out(QStringLiteral("index.html"))),
+      cp932::encode(QStringLiteral("<META http-equiv='Content-Type' content='text/html; charset=Shift_JIS'><BR><A "
+                                   "href='京都0503-01R.html' target='_blank'>京都01R</A><BR>"
+                                   "<A href='京都0503-11R.html' target='_blank'>京都11R</A><BR>"
+                                   "<BR><A href='東京0503-10R.html' target='_blank'>東京10R</A><BR>"
+                                   "<A href='東京0503-11R.html' target='_blank'>東京11R</A><BR>"
+                                   "<BR><A href='https://maker.example.jp/yosou' target='_blank'>"
+                                   "https://maker.example.jp/yosou</A>\r\n")));
 
   // The sire's runners: 京都 01 is out (a debutant has no predicted index),
   // at 東京 11 the fastest horse is marked first and the slowest not at all.
   EXPECT_EQ(
       readFile(ZB_function::appPath + QStringLiteral("01デジタル.html")),
       cp932::encode(QStringLiteral(
-          "<H3>本日（05/03） アグネスデジタル産駒 出走予定・予想</H3><BLOCKQUOTE>予想印は<BR>"
+          "<META http-equiv='Content-Type' content='text/html; charset=Shift_JIS'><H3>本日（05/03） "
+          "アグネスデジタル産駒 出走予定・予想</H3><BLOCKQUOTE>予想印は<BR>"
           "<A href='https://maker.example.jp'>　Taskoren出走表販売<BR>　シェアウェア「Kirabane」　</A>　での予想です"
           "</BLOCKQUOTE><TABLE border='1'><TBODY>"
           "<TR><TD>京都</TD><TD>01R</TD><TD>キョウトデジ</TD><TD>岩田康誠</TD><TD>対象外</TD></TR>"
@@ -233,13 +233,32 @@ TEST_F(WebCrawl, ADayWithoutCentralRacesWritesTheEmptyTexts) {
   EXPECT_EQ(readFile(out(QStringLiteral("ReadMe.txt"))),
             cp932::encode(QStringLiteral("Taskoren販売－2009/05/04（月）\r\n\r\n\r\n")));
   EXPECT_EQ(readFile(out(QStringLiteral("index.html"))),
-            QByteArray("<BR><A href='https://maker.example.jp/yosou' target='_blank'>https://maker.example.jp/yosou"
+            QByteArray("<META http-equiv='Content-Type' content='text/html; charset=Shift_JIS'><BR><A "
+                       "href='https://maker.example.jp/yosou' target='_blank'>https://maker.example.jp/yosou"
                        "</A>\r\n"));
   EXPECT_TRUE(cp932::decode(readFile(ZB_function::appPath + QStringLiteral("01デジタル.html")))
                   .contains(QStringLiteral("<TABLE border='1'><TBODY></TBODY></TABLE>")));
   const auto entries = lhatest::readArchive(DA_WebOut::archiveFolder() + QStringLiteral("JRA2009_05_04（月）.lzh"));
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_FALSE(QFileInfo::exists(MakerFiles::analPath())) << "no race, no row";
+}
+
+// The loads of a crawl let the window messages run; nothing may start a
+// second crawl on the model and the output folder meanwhile.
+TEST_F(WebCrawl, ACrawlStartedWhileOneRunsDoesNothing) {
+  storeDay();
+  struct Reentering : racetest::SpyWindow {
+    QList<bool> inner;
+    void drawBacyu() override {
+      SpyWindow::drawBacyu();
+      inner << DA_WebOut::autoWebOut(QStringLiteral("2009"), QStringLiteral("05"), QStringLiteral("04"));
+    }
+  } reentering;
+  reentering.setComboText(5, QStringLiteral("出馬表"));
+  ASSERT_TRUE(DA_WebOut::autoWebOut(QStringLiteral("2009"), QStringLiteral("05"), QStringLiteral("03")));
+  EXPECT_EQ(reentering.inner, QList<bool>(4, false));
+  EXPECT_TRUE(cp932::decode(readFile(out(QStringLiteral("ReadMe.txt")))).contains(QStringLiteral("2009/05/03")));
+  EXPECT_EQ(outputFiles().size(), 6);
 }
 
 TEST_F(WebCrawl, ADayThatIsNoDateChangesNothingAndAFailedArchiveIsAnError) {
