@@ -1,15 +1,18 @@
 // The edition build of the track information file on the ten-year synthetic
 // store: one year from an empty working database, and a second build with
-// nothing new. The store is bench_tools' ten-year world, imported into an
-// application folder of its own ("maker" beside the world's files), with the
-// world's base times, template and sibling file.
+// nothing new; and the web publishing's crawl of a race day of 36 races. The
+// store is bench_tools' ten-year world, imported into an application folder
+// of its own ("maker" beside the world's files), with the world's base
+// times, template and sibling file.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 
 #include "BenchWorld.h"
 #include "DemoImport.h"
+#include "maker/DA_WebOut.h"
 #include "maker/DB_calSisuu.h"
 #include "maker/MakerFiles.h"
 #include "platform/Db.h"
@@ -99,6 +102,21 @@ void BM_BuildNothingNew(benchmark::State& state) {
   countRows(state);
 }
 BENCHMARK(BM_BuildNothingNew)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The crawl of the world's last day, a Sunday of three meetings of twelve
+// races: 36 loads with their analysis, 36 pages and rows, the day's texts
+// and archive.
+void BM_CrawlDay(benchmark::State& state) {
+  msgbox::ScopedScriptedHost host;
+  if (!ready(state)) return;
+  const QString year = kEnd.toString(QStringLiteral("yyyy"));
+  const QString month = kEnd.toString(QStringLiteral("MM"));
+  const QString day = kEnd.toString(QStringLiteral("dd"));
+  for (auto _ : state) DA_WebOut::autoWebOut(year, month, day);
+  state.counters["pages"] = double(QDir(DA_WebOut::outputFolder()).entryList({QStringLiteral("*R.html")}).size());
+  state.counters["messages"] = double(host->shown.size());
+}
+BENCHMARK(BM_CrawlDay)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -151,13 +151,13 @@ void openURL(const QString& target, QWidget* owner) {
   QDesktopServices::openUrl(url);
 }
 
-void makeLzh(const QString& source, const QString& archive, std::int32_t owner) {
+lzh::Result makeLzh(const QString& source, const QString& archive, std::int32_t owner) {
   QString from = source;
   QString to = archive;
   from.replace(QLatin1Char('\\'), QLatin1Char('/'));
   to.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  // The archiver's report is not used; a failure leaves no archive behind.
-  (void)lzh::writeArchive(from, to);
+  // A failure leaves no archive behind; the caller decides what to say.
+  return lzh::writeArchive(from, to);
 }
 
 void endApp() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/Db.h"
+#include "platform/Lzh.h"
 
 class QWidget;
 
@@ -97,7 +98,9 @@ QString delSpace(const QString& text);
 // --- Shell ----------------------------------------------------------------
 
 void openURL(const QString& target, QWidget* owner);
-void makeLzh(const QString& source, const QString& archive, std::int32_t owner);
+// Packs `source` (a file or a folder) into the LZH archive `archive`; the
+// result says whether the archive was written and, if not, why.
+lzh::Result makeLzh(const QString& source, const QString& archive, std::int32_t owner);
 void endApp();
 
 }  // namespace ZB_function

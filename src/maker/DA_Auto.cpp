@@ -14,6 +14,7 @@
 #include "app/EventGuard.h"
 #include "app/PdfPages.h"
 #include "app/ZB_function.h"
+#include "maker/DA_WebOut.h"
 #include "maker/DB_calSisuu.h"
 #include "maker/MakerSettings.h"
 #include "maker/MakerText.h"
@@ -52,10 +53,11 @@ void preset(QComboBox* combo, const QStringList& items, const QString& text) {
   combo->setCurrentText(text);
 }
 
-// A race of the ten central racecourses is loaded in the main window.
-bool centralRaceLoaded() {
-  const QString& jyo = ZA_public::raceJyo;
-  return jyo.size() == 2 && vb::IsNumeric(jyo) && vb::Val(jyo) >= 1 && vb::Val(jyo) <= 10;
+// The writers of the shown race need a race of the ten central racecourses.
+bool centralRaceShown() {
+  if (DA_WebOut::centralRaceLoaded()) return true;
+  msgbox::MsgBox(QStringLiteral("中央競馬のレースを読み込んでから出力してください"), msgbox::vbOKOnly);
+  return false;
 }
 
 // A bar of the form, as the build drives it.
@@ -159,8 +161,7 @@ void DA_Auto::buildControls() {
   controls::placeTwips(Label10, kLeft, 7560, kWidth, 255);
 
   // The tools still to come.
-  for (QPushButton* later : {CommHtml, CommTanitu, cmdCalTeki, cmdWriteKaisyu, cmdZyusyou, cmdWriteSisuu})
-    later->setEnabled(false);
+  for (QPushButton* later : {cmdCalTeki, cmdWriteKaisyu, cmdZyusyou, cmdWriteSisuu}) later->setEnabled(false);
 
   constexpr int width = kLeft + kWidth + 240;
   constexpr int height = 8040;
@@ -174,6 +175,8 @@ void DA_Auto::connectHandlers() {
   const auto click = [this](QPushButton* b, void (DA_Auto::*handler)()) {
     connect(b, &QPushButton::clicked, this, [this, handler] { app::handleEvent([&] { (this->*handler)(); }); });
   };
+  click(CommHtml, &DA_Auto::CommHtml_Click);
+  click(CommTanitu, &DA_Auto::CommTanitu_Click);
   click(cmdPdfOut, &DA_Auto::cmdPdfOut_Click);
   click(cmdCalSisuu, &DA_Auto::cmdCalSisuu_Click);
   click(cmdTest, &DA_Auto::cmdTest_Click);
@@ -239,16 +242,28 @@ QString DA_Auto::pdfLinkText(const QString& stem) {
   return text;
 }
 
+void DA_Auto::CommHtml_Click() {
+  // A day refused stays on the form to be put right.
+  if (DA_WebOut::autoWebOut(cmbNen->currentText(), cmbTuki->currentText(), cmbHi->currentText())) hide();
+}
+
+void DA_Auto::CommTanitu_Click() {
+  if (!centralRaceShown()) return;
+  DA_WebOut::writeGooText();
+  hide();
+}
+
+void DA_Auto::writeRaceHtml() { DA_WebOut::writeRaceHtml(DA_WebOut::Edition::Older); }
+
+void DA_Auto::writeGooText() { DA_WebOut::writeGooText(DA_WebOut::Edition::Older); }
+
 void DA_Auto::cmdPdfOut_Click() {
   const QString stem = txtFileName->text();
   if (stem.isEmpty()) {
     msgbox::MsgBox(QStringLiteral("ファイル名を入力！"), msgbox::vbOKOnly);
     return;
   }
-  if (!centralRaceLoaded()) {
-    msgbox::MsgBox(QStringLiteral("中央競馬のレースを読み込んでから出力してください"), msgbox::vbOKOnly);
-    return;
-  }
+  if (!centralRaceShown()) return;
   MakerText::writeText(ZB_function::getAppPath() + QStringLiteral("01pdf書込み.txt"), pdfLinkText(stem));
   hide();
 }

@@ -6,8 +6,8 @@
 // loaded, so showing it again shows what it held; closing it unloads it,
 // and the next showing loads it afresh.
 //
-// The buttons of the web publishing, the scoring and the export stand
-// greyed: those tools are not part of the program yet.
+// The buttons of the scoring and the export stand greyed: those tools are
+// not part of the program yet.
 
 #include <QDialog>
 
@@ -64,6 +64,12 @@ class DA_Auto : public QDialog {
   void Form_Load();
   // The box sets database sharing at once.
   void Check1_Click();
+  // The day crawl of the day in cmbNen, cmbTuki and cmbHi, then the form
+  // hidden.
+  void CommHtml_Click();
+  // The blog text of the race shown in the main window, then the form
+  // hidden; without a central race loaded only a message.
+  void CommTanitu_Click();
   // Writes 01pdf書込み.txt, the links to the graph PDFs of the race shown in
   // the main window, then hides the form.
   void cmdPdfOut_Click();
@@ -75,6 +81,11 @@ class DA_Auto : public QDialog {
 
   // The text of 01pdf書込み.txt for the loaded race and the file stem.
   static QString pdfLinkText(const QString& stem);
+
+  // The older editions of the race page and the blog text of the loaded
+  // race, kept with the form; no button runs them.
+  static void writeRaceHtml();
+  static void writeGooText();
 
  private:
   void buildControls();

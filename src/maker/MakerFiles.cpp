@@ -43,6 +43,20 @@ TrackFile::Table rdataTable() {
            {QStringLiteral("R_day"), false, {"R_date", "R_zyo", "R_siba"}}}};
 }
 
+TrackFile::Table makeAnalTable() {
+  const QString zero = QStringLiteral("0");
+  std::vector<TrackFile::Column> columns = {{QStringLiteral("Date"), T::Date},
+                                            {QStringLiteral("Zyo"), T::Text, 2},
+                                            {QStringLiteral("Rno"), T::Long, 0, zero}};
+  for (int n = 1; n <= 5; ++n) columns.push_back({QStringLiteral("Zyuni(%1)").arg(n), T::Double, 0, zero});
+  columns.push_back({QStringLiteral("Tekicyu"), T::Text, 10});
+  for (int n = 1; n <= 3; ++n) columns.push_back({QStringLiteral("sirusi(%1)").arg(n), T::Long, 0, zero});
+  columns.push_back({QStringLiteral("UmaRen"), T::Long, 0, zero});
+  columns.push_back({QStringLiteral("SanRen"), T::Long, 0, zero});
+  // A race's row is found by its day, racecourse and number.
+  return {QStringLiteral("Anal"), std::move(columns), {{QStringLiteral("AnalRace"), false, {"Date", "Zyo", "Rno"}}}};
+}
+
 // The column that marks a row as not yet worked out, by table.
 QString markerOf(const QString& table) {
   return table == kRdata ? QStringLiteral("R_sisuu") : QStringLiteral("S_sisuu");
@@ -109,6 +123,8 @@ QString siblingDataPath() {
   return path;
 }
 
+QString analPath() { return ZB_function::getAppPath() + QStringLiteral("Anal.mdb"); }
+
 const std::vector<TrackFile::Table>& workingLayout() {
   static const std::vector<TrackFile::Table> tables = {rdataTable(), TrackFile::table(QStringLiteral("T_avetime")),
                                                        TrackFile::table(kSisuu)};
@@ -164,6 +180,32 @@ void ensureTemplate(const QString& path) {
     }
     conn.commitTrans();
   });
+}
+
+const TrackFile::Table& analTable() {
+  static const TrackFile::Table table = makeAnalTable();
+  return table;
+}
+
+void ensureAnal(const QString& path) {
+  const auto createTable = [](db::Connection& conn) {
+    conn.beginTrans();
+    TrackFile::createTable(conn, analTable());
+    conn.commitTrans();
+  };
+  if (!QFileInfo::exists(path)) {
+    makeWhole(path, [&](const QString& work) {
+      db::Connection conn;
+      db::CloseOnExit closing(conn);
+      conn.open(work, QString(), db::OpenMode::CreateNew);
+      createTable(conn);
+    });
+    return;
+  }
+  db::Connection conn;
+  db::CloseOnExit closing(conn);
+  conn.open(path);
+  if (!conn.tableExists(analTable().name)) createTable(conn);
 }
 
 }  // namespace MakerFiles

@@ -4,7 +4,8 @@
 // and years; the template 情報ファイル/motofile.mdb of the track information
 // file and the editions copied from it; and the sibling product's
 // Vostrane_data.dat with the local racecourses' variants, which this program
-// only reads.
+// only reads; and Anal.mdb, in which the web publishing stores each race's
+// prediction for the scoring.
 //
 // The working database has three tables:
 //  - T_Rdata, one row per central race taken from the store, keyed by R_code;
@@ -35,6 +36,9 @@ QString editionPath(const QDate& newestDay);
 // the sibling product is installed beside this one.
 QString siblingDataPath();
 
+// appPath + "Anal.mdb": the stored predictions of the published races.
+QString analPath();
+
 // T_Rdata, T_avetime and T_sisuu of the working database.
 const std::vector<TrackFile::Table>& workingLayout();
 // A new working database with empty tables. Fails when the file exists.
@@ -46,5 +50,17 @@ void ensureWorkingDatabase(const QString& path);
 // Makes the template when it is missing: the five tables of the installed
 // Moskel.dat when there is one, else empty tables and one `version` row.
 void ensureTemplate(const QString& path);
+
+// The table Anal of Anal.mdb, one row per published race: Date (the race
+// day, stored as the track information file stores its days), Zyo (the
+// racecourse code), Rno (the race number), Zyuni(1) .. Zyuni(5) (the horse
+// numbers of the predicted first five), Tekicyu (the row's state: "No"
+// stored, "out" left out of the counts, "○", "◎" or "×" once scored),
+// sirusi(1) .. sirusi(3) (the predicted ranks of the horses that paid a
+// place), UmaRen and SanRen (the quinella and trio payouts for 100 yen).
+// Numbers start at 0; names match without regard to case.
+const TrackFile::Table& analTable();
+// Makes Anal.mdb, or its table Anal, when missing.
+void ensureAnal(const QString& path);
 
 }  // namespace MakerFiles

@@ -21,5 +21,8 @@ QString pdfFolder() { return makerKey("PdfFolder"); }
 QString shopPage() { return makerKey("ShopPage"); }
 QString shopName() { return makerKey("ShopName"); }
 QString bannerPicture() { return makerKey("BannerPicture"); }
+QString predictionPage() { return makerKey("PredictionPage"); }
+QString rankingPage() { return makerKey("RankingPage"); }
+QString rankingName() { return makerKey("RankingName"); }
 
 }  // namespace MakerSettings

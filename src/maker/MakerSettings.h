@@ -7,10 +7,13 @@
 
 namespace MakerSettings {
 
-QString siteAddress();    // SiteAddress: the maker's web site
-QString pdfFolder();      // PdfFolder: the folder of the graph PDFs on that site
-QString shopPage();       // ShopPage: the shop page that sells the prediction product
-QString shopName();       // ShopName: the name of that shop
-QString bannerPicture();  // BannerPicture: the banner picture on the maker's site
+QString siteAddress();     // SiteAddress: the maker's web site
+QString pdfFolder();       // PdfFolder: the folder of the graph PDFs on that site
+QString shopPage();        // ShopPage: the shop page that sells the prediction product
+QString shopName();        // ShopName: the name of that shop
+QString bannerPicture();   // BannerPicture: the banner picture on the maker's site
+QString predictionPage();  // PredictionPage: the prediction page on that site ("/yosou")
+QString rankingPage();     // RankingPage: the blog-ranking page the older blog text links to
+QString rankingName();     // RankingName: the name of that ranking site
 
 }  // namespace MakerSettings

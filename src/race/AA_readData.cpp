@@ -196,14 +196,14 @@ void redrawView() {
   }
 }
 
-void load() {
+bool load() {
   iniRaceData();
-  if (!takeSelectors()) return;
+  if (!takeSelectors()) return false;
   chooseTables();
   showProgress();
   if (!readRaceRow() || !collectRunners()) {
     showMessage(missingDataMessage());
-    return;
+    return false;
   }
   countRuns();
   redimRaceData(umaCount, maxRunCount);
@@ -219,6 +219,7 @@ void load() {
   doEvents();
   analyseAndShow(redrawView);
   if (!babaFileFresh) mainWindow().showNoticeFile();
+  return true;
 }
 
 // Whatever way a load ends: the progress window hidden, the normal pointer
@@ -276,10 +277,12 @@ void analyseAndShow(const std::function<void()>& drawView) {
   w.enableTabs();
 }
 
-void readData() {
-  if (loading) return;
+bool readData() {
+  if (loading) return false;
   LoadScope scope;
-  errtrap::run(!kanriMode, QStringLiteral("readData算出エラー(err-AA01)"), load);
+  bool loaded = false;
+  errtrap::run(!kanriMode, QStringLiteral("readData算出エラー(err-AA01)"), [&] { loaded = load(); });
+  return loaded;
 }
 
 }  // namespace AA_readData

@@ -52,8 +52,9 @@ QString tableFile(const QString& table);
 
 // The whole load. Selectors at their placeholder texts, a race that is not
 // stored and a race card with fewer stored runners than registered end it
-// with a message; the model then keeps its cleared header.
-void readData();
+// with a message; the model then keeps its cleared header. True when the
+// race was loaded; false also for a trapped error and while another load runs.
+bool readData();
 
 // The race header from the race row: raceDate, raceJyo, raceNum,
 // raceSibaDirt, raceKyori, raceName, raceJyoken, raceCourse, raceBabaCD.

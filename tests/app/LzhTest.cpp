@@ -1,6 +1,5 @@
 // Archives written by the LZH writer, read back with liblhasa.
 #include <gtest/gtest.h>
-#include <lhasa.h>
 
 #include <QDir>
 #include <QFile>
@@ -13,39 +12,12 @@
 #include "platform/Cp932.h"
 #include "platform/Lzh.h"
 #include "support/AppFolder.h"
+#include "support/LhaArchive.h"
 
 namespace {
 
-struct ArchivedEntry {
-  std::string method;
-  QByteArray rawPath;  // CP932 bytes of folder path and file name, "/" between folders
-  QByteArray content;
-  std::uint16_t crc = 0;
-  int level = -1;
-};
-
-// Every entry of an archive as liblhasa sees it; empty on a read error.
-std::vector<ArchivedEntry> readArchive(const QString& path) {
-  QByteArray name = QFile::encodeName(path);
-  std::unique_ptr<LHAInputStream, void (*)(LHAInputStream*)> stream(lha_input_stream_from(name.data()),
-                                                                    lha_input_stream_free);
-  if (!stream) return {};
-  std::unique_ptr<LHAReader, void (*)(LHAReader*)> reader(lha_reader_new(stream.get()), lha_reader_free);
-  std::vector<ArchivedEntry> entries;
-  while (LHAFileHeader* h = lha_reader_next_file(reader.get())) {
-    ArchivedEntry e;
-    e.method = h->compress_method;
-    if (h->path) e.rawPath = QByteArray(h->path);
-    if (h->filename) e.rawPath += QByteArray(h->filename);
-    e.crc = h->crc;
-    e.level = h->header_level;
-    char buf[4096];
-    for (size_t n; (n = lha_reader_read(reader.get(), buf, sizeof buf)) > 0;)
-      e.content.append(buf, static_cast<qsizetype>(n));
-    entries.push_back(e);
-  }
-  return entries;
-}
+using lhatest::ArchivedEntry;
+using lhatest::readArchive;
 
 QByteArray sjis(const QString& text) { return cp932::encode(text); }
 
@@ -195,9 +167,14 @@ TEST_F(LzhArchive, MakeLzhPacksTheFolderNamedWithBackslashes) {
   QString target = archive();
   source.replace(QLatin1Char('/'), QLatin1Char('\\'));
   target.replace(QLatin1Char('/'), QLatin1Char('\\'));
-  ZB_function::makeLzh(source, target, 0);
+  EXPECT_TRUE(ZB_function::makeLzh(source, target, 0).ok);
   const auto entries = readArchive(archive());
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[1].rawPath, QByteArray("race/1R.html"));
   EXPECT_EQ(entries[1].content, QByteArrayLiteral("<p>1R</p>"));
+
+  // A failure comes back to the caller with the writer's reason.
+  const lzh::Result failed = ZB_function::makeLzh(source + QStringLiteral("\\nothing"), target, 0);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_FALSE(failed.error.isEmpty());
 }

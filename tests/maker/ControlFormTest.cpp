@@ -106,9 +106,9 @@ TEST_F(ControlForm, LoadsTheMeetingOfTheSelectionTodaysDateAndTheSharingFlag) {
   EXPECT_EQ(form->txtFileName->text(), QStringLiteral("pdfFileName"));
   EXPECT_EQ(form->Label10->text(), QStringLiteral("Label10"));
   // The tools of this program are there; those still to come stand greyed.
-  for (QPushButton* b : {form->cmdPdfOut, form->cmdCalSisuu, form->cmdTest}) EXPECT_TRUE(b->isEnabled());
-  for (QPushButton* b : {form->CommHtml, form->CommTanitu, form->cmdCalTeki, form->cmdWriteKaisyu, form->cmdZyusyou,
-                         form->cmdWriteSisuu})
+  for (QPushButton* b : {form->CommHtml, form->CommTanitu, form->cmdPdfOut, form->cmdCalSisuu, form->cmdTest})
+    EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+  for (QPushButton* b : {form->cmdCalTeki, form->cmdWriteKaisyu, form->cmdZyusyou, form->cmdWriteSisuu})
     EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
 }
 

@@ -1,5 +1,7 @@
 // The race loader as a whole: selectors, table choice, race row, runners,
 // model size, progress, the analysis and what the main window is told.
+#include <optional>
+
 #include "RaceTestSupport.h"
 #include "analysis/AC_anaSisuu02.h"
 
@@ -35,14 +37,7 @@ QStringList snapshot() {
 
 // Base times of every distance on the racecourse of the tests, so that runs
 // get indices and the prediction marks horses.
-anatest::TrackRows baseTimes() {
-  anatest::TrackRows rows;
-  for (int siba = 0; siba <= 1; ++siba)
-    for (int k = 1000; k <= 3600; k += 100)
-      rows.avetime.push_back({QStringLiteral("05"), QStringLiteral("ave"), k, siba, k * 0.0605});
-  rows.edition = kDay;
-  return rows;
-}
+anatest::TrackRows baseTimes() { return tokyoBaseTimes(kDay); }
 
 class Loader : public RaceTest {
  protected:
@@ -74,7 +69,7 @@ TEST_F(Loader, SelectorsAtTheirPlaceholdersStopTheLoadWithTheirMessage) {
     const std::array<const char16_t*, 5> placeholders = {u"場選択", u"年", u"回", u"日", u"RaceNo"};
     for (int i = c.selector; i <= 4; ++i) window.setComboText(i, QString::fromUtf16(placeholders[size_t(i)]));
     host->shown.clear();
-    AA_readData::readData();
+    EXPECT_FALSE(AA_readData::readData()) << c.selector;
     EXPECT_EQ(messages(), QStringList{QString::fromUtf16(c.message)}) << c.selector;
   }
   EXPECT_EQ(sink.shows, 0);
@@ -96,7 +91,7 @@ TEST_F(Loader, ARaceThatIsNotStoredOrLacksARunnerGivesTheMissingDataMessage) {
   RaceKey otherYear = race.key;
   otherYear.year = QStringLiteral("1999");
   window.select(otherYear);
-  AA_readData::readData();
+  EXPECT_FALSE(AA_readData::readData());
   EXPECT_EQ(messages(), QStringList{missing});
 
   // 16 registered, 15 stored.
@@ -107,7 +102,7 @@ TEST_F(Loader, ARaceThatIsNotStoredOrLacksARunnerGivesTheMissingDataMessage) {
   }
   host->shown.clear();
   window.select(short16.key);
-  AA_readData::readData();
+  EXPECT_FALSE(AA_readData::readData());
   EXPECT_EQ(messages(), QStringList{missing});
   EXPECT_EQ(umaCount, 16);
   EXPECT_EQ(zenDate.ubound(1), 1) << "no runner was read";
@@ -121,7 +116,7 @@ TEST_F(Loader, LoadsARaceCardReportsProgressAnalysesAndRedrawsTheView) {
   babaFileFresh = false;
   graphOffsetDays = 40;
   window.select(race.key);
-  AA_readData::readData();
+  EXPECT_TRUE(AA_readData::readData());
 
   EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(sink.caption(), QStringLiteral("データ読み込み中"));
@@ -558,13 +553,15 @@ TEST_F(Loader, DebutantsLoadAnalyseAndPredictWithoutAMessage) {
 TEST_F(Loader, ALoadStartedWhileOneRunsDoesNothing) {
   const Race race = card(2);
   struct Reentering : SpyWindow {
+    std::optional<bool> inner;
     void drawBacyu() override {
       SpyWindow::drawBacyu();
-      AA_readData::readData();
+      inner = AA_readData::readData();
     }
   } reentering;
   reentering.select(race.key);
-  AA_readData::readData();
+  EXPECT_TRUE(AA_readData::readData());
+  EXPECT_EQ(reentering.inner, false) << "the load inside loaded nothing";
   EXPECT_EQ(reentering.calls.count(QStringLiteral("tabMain.enabled")), 1);
   EXPECT_EQ(sink.shows, 1);
   EXPECT_TRUE(messages().isEmpty());

@@ -107,6 +107,17 @@ inline Race raceOf(const QDate& day, int runners, const QString& raceNum = QStri
   return race;
 }
 
+// Base times of every distance at 東京 on both surfaces, so that runs there
+// get indices and the prediction marks horses.
+inline anatest::TrackRows tokyoBaseTimes(const QDate& edition) {
+  anatest::TrackRows rows;
+  for (int siba = 0; siba <= 1; ++siba)
+    for (int k = 1000; k <= 3600; k += 100)
+      rows.avetime.push_back({QStringLiteral("05"), QStringLiteral("ave"), k, siba, k * 0.0605});
+  rows.edition = edition;
+  return rows;
+}
+
 inline QString kettoNum(int horse) { return QStringLiteral("2002%1").arg(horse, 6, 10, QLatin1Char('0')); }
 inline QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 

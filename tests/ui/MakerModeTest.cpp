@@ -1,6 +1,7 @@
 // Maker mode from the running program: the main window's "Command1" opens
-// the control form, whose buttons write the graph-PDF link text and build
-// an edition of the track information file from the store.
+// the control form, whose buttons write the graph-PDF link text, build an
+// edition of the track information file from the store, publish a race day
+// and write the blog text of the race shown.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -12,9 +13,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include "RaceStore.h"
+#include "RaceTestSupport.h"
 #include "UiFixtures.h"
 #include "maker/DA_Auto.h"
+#include "maker/DA_WebOut.h"
 #include "maker/MakerFiles.h"
 #include "maker/MakerSettings.h"
 #include "platform/Cp932.h"
@@ -181,4 +183,44 @@ TEST_F(MakerMode, AFailingBuildShowsItsStepAndCause) {
       QStringLiteral("馬場情報ファイルの作成を手順1（レースの取込み）で中断しました。")))
       << host->shown[0].prompt.toStdString();
   EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(MakerMode, TheCrawlPublishesTheDayAndTheBlogTextTheRaceShown) {
+  writeTrackFile(7);
+  AA_main& w = window();
+  ui::routines() = ui::defaultRoutines();
+  const QDate day(2009, 5, 3);
+  {
+    racetest::Batch b;
+    racetest::Builder build(b);
+    int firstHorse = 1;
+    for (const QString& raceNum : {QStringLiteral("10"), QStringLiteral("11")}) {
+      const QStringList ketto = build.raceCard(racetest::raceOf(day, 2, raceNum), 2, firstHorse);
+      for (int h = 1; h <= 2; ++h) build.history(ketto[h], day, 2);
+      firstHorse += 2;
+    }
+  }
+  w.commAuto->click();
+  DA_Auto* form = DA_Auto::loaded();
+  form->cmbNen->setCurrentText(QStringLiteral("2009"));
+  form->cmbTuki->setCurrentText(QStringLiteral("05"));
+  form->cmbHi->setCurrentText(QStringLiteral("03"));
+  form->CommHtml->click();
+  EXPECT_TRUE(host->shown.empty()) << host->prompts().join(u'|').toStdString();
+  EXPECT_FALSE(form->isVisible());
+  for (const QString& name :
+       {QStringLiteral("予想出力/東京0503-10R.html"), QStringLiteral("予想出力/東京0503-11R.html"),
+        QStringLiteral("予想出力/index.html"), QStringLiteral("予想出力/ReadMe.txt"), QStringLiteral("01デジタル.html"),
+        QStringLiteral("予想/JRA2009_05_03（日）.lzh"), QStringLiteral("Anal.mdb")})
+    EXPECT_TRUE(QFileInfo::exists(folder.path(name))) << name.toStdString();
+  // The window shows the day's last race.
+  EXPECT_EQ(w.Combo1[4]->currentText(), QStringLiteral("11"));
+  EXPECT_EQ(raceNum, 11);
+
+  w.commAuto->click();
+  EXPECT_TRUE(form->isVisible());
+  form->CommTanitu->click();
+  EXPECT_TRUE(host->shown.empty()) << host->prompts().join(u'|').toStdString();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("01goo書込み.txt"))));
 }
