@@ -145,14 +145,21 @@ void frmParaSet::buildControls() {
   Label3 = newScaleLabel(fraPart, QStringLiteral("Label3"), QStringLiteral("影響×0"), 1440, 2880);
   Label4 = newScaleLabel(fraPart, QStringLiteral("Label4"), QStringLiteral("影響×2"), 4080, 2880);
   Label1[1] = newScaleLabel(this, QStringLiteral("Label1_1"), QStringLiteral("影響×0"), 1680, 5700);
-  // Only the frames' captions are bold: their controls keep the form's font.
+  // Only the frames' captions are bold: their controls keep the form's font,
+  // set in full so that nothing of the frame's passes on to them.
+  QFont plain = font();
+  plain.setFamily(plain.family());
+  plain.setPointSizeF(plain.pointSizeF());
+  plain.setBold(false);
   for (QGroupBox* frame : {fraKikan, frmAll, fraPart})
-    for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) control->setFont(font());
+    for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) control->setFont(plain);
 }
 
 frmParaSet* frmParaSet::showForm(AA_main& owner) {
   static QPointer<frmParaSet> open;
-  if (!open) {
+  // A form closed by either button is on its way out: every opening reads the
+  // parameters afresh.
+  if (!open || !open->isVisible()) {
     open = new frmParaSet(owner);
     open->Form_Load();
   }
