@@ -93,9 +93,9 @@ frmParaSet::frmParaSet(AA_main& owner) : QDialog(&owner), owner_(owner) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setModal(false);
   setAttribute(Qt::WA_DeleteOnClose);
-  // The designed size is the outer one; the title bar and borders of a fixed
-  // dialog take 405 twips of its height.
-  setFixedSize(controls::toPixels(5760), controls::toPixels(6240 - 405));
+  // The designed size serves as the inner one: the lowest frame reaches down
+  // to 6075 twips and shows whole.
+  setFixedSize(controls::toPixels(5760), controls::toPixels(6240));
   buildControls();
   auto on = [this](auto* sender, auto signal, auto handler) {
     connect(sender, signal, this, [this, handler] { app::handleEvent([&] { handler(); }); });
@@ -121,6 +121,7 @@ void frmParaSet::buildControls() {
   // The period may also be typed: a text that is no item is stored as typed.
   cmbParaKikan->setEditable(true);
   cmbParaKikan->setInsertPolicy(QComboBox::NoInsert);
+  controls::slimComboBox(cmbParaKikan);
   controls::placeTwips(cmbParaKikan, 240, 300, 1335, 300);
 
   frmAll = newFrame(this, QStringLiteral("frmAll"), QStringLiteral("適正の全体への影響度設定"), 1740, 975);
@@ -144,7 +145,11 @@ void frmParaSet::buildControls() {
   }
   Label3 = newScaleLabel(fraPart, QStringLiteral("Label3"), QStringLiteral("影響×0"), 1440, 2880);
   Label4 = newScaleLabel(fraPart, QStringLiteral("Label4"), QStringLiteral("影響×2"), 4080, 2880);
+  // This label lies on the form under the frame of the aptitudes, which hides
+  // it; the frame's own scale labels stand just below it.
   Label1[1] = newScaleLabel(this, QStringLiteral("Label1_1"), QStringLiteral("影響×0"), 1680, 5700);
+  Label1[1]->lower();
+  fraPart->setAutoFillBackground(true);
   // Only the frames' captions are bold: their controls keep the form's font,
   // set in full so that nothing of the frame's passes on to them.
   QFont plain = font();
