@@ -416,3 +416,17 @@ TEST_F(ParametersOnARace, NoAptitudeWeightAtAllIsStoredAndCountsNoAptitude) {
   EXPECT_EQ(marks, 5);
   EXPECT_TRUE(host->shown.empty());
 }
+
+TEST_F(ParametersOnARace, ATypedPeriodIsStoredAsTypedAndNoRunPassesIt) {
+  AA_main& w = predicted();
+  const Aptitudes before = aptitudes();
+  frmParaSet& f = opened(w);
+  f.cmbParaKikan->setEditText(QStringLiteral("3年以内"));
+  f.cmdSet->click();
+  EXPECT_TRUE(tekiseiLines().contains(QStringLiteral("paraTekiseiKikan=3年以内")));
+  const Aptitudes after = aptitudes();
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(after.t[k], std::vector<float>(size_t(umaCount), 0.0f)) << k;
+  EXPECT_EQ(after.t[4], before.t[4]);
+  EXPECT_EQ(after.t[5], before.t[5]);
+  EXPECT_TRUE(host->shown.empty());
+}
