@@ -1,5 +1,6 @@
 // The analysis of a full race as a race load runs it: 18 runners with 149
-// past runs each, against a track file holding years of daily variants.
+// past runs each, against a track file holding years of daily variants; and
+// the head-to-head table of that race.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 #include "AnalysisFixtures.h"
 #include "analysis/AC_anaSisuu.h"
 #include "analysis/AC_anaSisuu02.h"
+#include "analysis/Taisen.h"
+#include "platform/GridModel.h"
 
 namespace {
 
@@ -45,6 +48,23 @@ void BM_PredictionOnly(benchmark::State& state) {
   for (auto _ : state) AC_anaSisuu02::calYosou();
 }
 BENCHMARK(BM_PredictionOnly)->Unit(benchmark::kMillisecond);
+
+// The head-to-head table of the full race: runners of equal number modulo 6
+// ran every race together, so it lists 894 shared races.
+void BM_drawTaisen(benchmark::State& state) {
+  world();
+  AC_anaSisuu::anaSisuuAll();
+  AC_anaSisuu02::calYosou();
+  controls::GridModel grid;
+  Taisen::surfaces().gridTaisen = &grid;
+  for (auto _ : state) {
+    Taisen::drawTaisen();
+    benchmark::DoNotOptimize(grid.Cols());
+  }
+  state.counters["races"] = double(Taisen::taisenRaces.size());
+  Taisen::surfaces() = Taisen::Surfaces{};
+}
+BENCHMARK(BM_drawTaisen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -117,4 +117,15 @@ bool writeLastTime(const QString& value) {
   return profile::writeString(QStringLiteral("Van"), QStringLiteral("LastTime"), value, iniFile());
 }
 
+bool writeParaTekisei(int i, float weight) {
+  if (i < 0 || static_cast<size_t>(i) >= paraTekisei.size()) vberr::raise(vberr::kSubscript);
+  paraTekisei[static_cast<size_t>(i)] = weight;
+  return profile::writeString(QStringLiteral("Tekisei"), indexedKey("paraTekisei", i), vb::Str(weight), iniFile());
+}
+
+bool writeParaTekiseiKikan(const QString& period) {
+  paraTekiseiKikan = period;
+  return profile::writeString(QStringLiteral("Tekisei"), QStringLiteral("paraTekiseiKikan"), period, iniFile());
+}
+
 }  // namespace AE_iniPara

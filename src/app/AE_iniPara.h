@@ -28,5 +28,10 @@ const QString& firstDownloadTime();
 // Sets lastTime and writes it to Moskel.ini; false when the file cannot be
 // written (the global is set all the same).
 bool writeLastTime(const QString& value);
+// Set paraTekisei(i) (i 0 to 6) or paraTekiseiKikan and write its key of the
+// section Tekisei, a weight in its shortest decimal form (0.5, 1, 1.2);
+// false when the file cannot be written (the global is set all the same).
+bool writeParaTekisei(int i, float weight);
+bool writeParaTekiseiKikan(const QString& period);
 
 }  // namespace AE_iniPara

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "platform/Vb.h"
 #include "platform/VbError.h"
 
 namespace controls {
@@ -12,6 +14,19 @@ namespace {
 template <class T>
 void resizeKeeping(std::vector<T>& v, int n, const T& fill) {
   v.resize(static_cast<size_t>(std::max(n, 0)), fill);
+}
+
+// The number a cell text stands for: a number, or a number followed by "%".
+std::optional<double> numberOf(const QString& text) {
+  QStringView number(text);
+  if (number.endsWith(u'%')) number.chop(1);
+  if (!vb::IsNumeric(number)) return std::nullopt;
+  return vb::CDbl(number);
+}
+
+template <class T>
+int threeWay(const T& a, const T& b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 }  // namespace
@@ -113,6 +128,44 @@ bool GridModel::MergeCol(int col) const {
 void GridModel::setMergeCol(int col, bool on) {
   checkCol(col);
   mergeCols_[static_cast<size_t>(col)] = on;
+}
+
+int compareGeneric(const QString& a, const QString& b) {
+  if (a.isEmpty() || b.isEmpty()) return threeWay(!a.isEmpty(), !b.isEmpty());
+  const std::optional<double> x = numberOf(a);
+  const std::optional<double> y = numberOf(b);
+  if (x && y) return threeWay(*x, *y);
+  return threeWay(QStringView(a).compare(QStringView(b)), 0);
+}
+
+void GridModel::setSort(int setting) {
+  if (setting == flexSortNone) return;
+  if (setting != flexSortGenericAscending && setting != flexSortGenericDescending)
+    vberr::raise(vberr::kInvalidPropertyValue);
+  checkCol(Col);
+  const int sign = setting == flexSortGenericDescending ? -1 : 1;
+  std::vector<int> order;
+  for (int r = FixedRows; r < rows_; ++r) order.push_back(r);
+  // An insertion sort: it needs no strict order of the texts, which the mixed
+  // comparison of numbers and texts does not promise, and a row goes before
+  // another only when it compares strictly before it.
+  for (size_t i = 1; i < order.size(); ++i) {
+    const int row = order[i];
+    size_t j = i;
+    while (j > 0 && sign * compareGeneric(cell(row, Col).text, cell(order[j - 1], Col).text) < 0) {
+      order[j] = order[j - 1];
+      --j;
+    }
+    order[j] = row;
+  }
+  std::vector<GridCell> sorted;
+  sorted.reserve(cells_.size());
+  for (int r = 0; r < FixedRows && r < rows_; ++r)
+    for (int c = 0; c < cols_; ++c) sorted.push_back(cell(r, c));
+  for (int r : order)
+    for (int c = 0; c < cols_; ++c) sorted.push_back(cell(r, c));
+  cells_ = std::move(sorted);
+  notify();
 }
 
 void GridModel::setRedraw(bool on) {

@@ -31,6 +31,15 @@ enum Alignment : int {
 // How equal neighbouring cells are shown as one.
 enum MergeCells : int { flexMergeNever = 0, flexMergeFree = 1 };
 
+// The grid's sorts of its rows, with the grid's own values.
+enum SortSetting : int { flexSortNone = 0, flexSortGenericAscending = 1, flexSortGenericDescending = 2 };
+
+// The generic order of two cell texts: as numbers when both read as numbers,
+// else as texts. A number followed by "%" ("+5.2%", "33.3%") reads as that
+// number, so percentages order by their values, and the empty text is below
+// every other. Negative when `a` comes below `b`.
+int compareGeneric(const QString& a, const QString& b);
+
 struct GridCell {
   QString text;
   QColor back;        // invalid: the grid's background
@@ -100,6 +109,12 @@ class GridModel {
   // The current cell: where the user clicked last.
   int Row = 0;
   int Col = 0;
+
+  // Sorts the rows below the fixed ones by the current column Col, with
+  // every cell of a row moving with it. The sort is stable: rows that compare
+  // equal keep their order, so sorting twice gives the same order. Any
+  // setting but the generic ones raises VbError 380.
+  void setSort(int setting);
 
   GridCell& cell(int row, int col);
   const GridCell& cell(int row, int col) const;

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/Taisen.h"
 #include "analysis/TrackFileLayout.h"
 #include "app/AE_iniPara.h"
 #include "app/EventGuard.h"
@@ -215,6 +216,7 @@ AA_main::~AA_main() {
   setMainWindow(nullptr);
   AD_drawGraph::surfaces() = AD_drawGraph::Surfaces{};
   AnaMain::surfaces() = AnaMain::Surfaces{};
+  Taisen::surfaces() = Taisen::Surfaces{};
 }
 
 void AA_main::buildMenus() {
@@ -419,6 +421,8 @@ void AA_main::connectHandlers() {
   connect(tabMain, &QTabBar::currentChanged, this, [this] { app::handleEvent([&] { tabMain_Click(); }); });
   connect(HScroll1, &QScrollBar::valueChanged, this, [this] { app::handleEvent([&] { HScroll1_Change(); }); });
   connect(gridGraph, &controls::GridWidget::clicked, this, [this] { app::handleEvent([&] { gridGraph_Click(); }); });
+  connect(gridTekisei, &controls::GridWidget::clicked, this,
+          [this] { app::handleEvent([&] { gridTekisei_Click(); }); });
   for (int i = 0; i < 6; ++i)
     connect(cmbAna[size_t(i)], &QComboBox::activated, this, [this, i] { app::handleEvent([&] { cmbAna_Click(i); }); });
   connect(cmbAnaItem, &QComboBox::activated, this, [this] { app::handleEvent([&] { cmbAnaItem_Click(); }); });

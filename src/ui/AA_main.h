@@ -152,6 +152,15 @@ class AA_main : public QMainWindow {
   void cmbAnaUma_Click();
   void cmdHyouzi_Click();
   void cmdParaSet_Click();
+  // The prediction computed anew for the parameters stored and its table
+  // shown, with the tabs disabled and the pointer busy meanwhile.
+  void recomputePrediction();
+  // A click on the label row of an analysis table sorts it by that column,
+  // largest first; the best times, fastest first.
+  void gridTekisei_Click();
+  // The best times of the current column as sort keys, and back.
+  void timeToSortKey();
+  void sortKeyToTime();
   // The speed-index graph of the selected horse, with the horse list.
   void drawGraph();
   // The comparison graph with the selected horse emphasised.

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTabBar>
 
+#include "analysis/AC_anaSisuu02.h"
+#include "analysis/Taisen.h"
 #include "app/clsPointer.h"
 #include "platform/ErrorTrap.h"
 #include "platform/GridWidget.h"
@@ -58,6 +60,12 @@ void AA_main::handOverAnalysisControls() {
   s.tabMainPlace = &places_.tabMain;
   s.picTekisei = &picTekisei->model();
   s.applyPlaces = [this] { applyPlaces(); };
+  Taisen::Surfaces& taisen = Taisen::surfaces();
+  taisen.gridTaisen = &gridTaisen->model();
+  taisen.setHeight = [this](float height) {
+    AA_mainLayout::fitHeightToTab(places_.gridTaisen, places_.tabMain, height);
+    applyPlaces();
+  };
 }
 
 void AA_main::initWindow() {
@@ -244,6 +252,13 @@ void AA_main::cmdHyouzi_Click() {
 }
 
 void AA_main::cmdParaSet_Click() { ui::call(ui::routines().showParaSet); }
+
+void AA_main::recomputePrediction() {
+  TabsBusy busy(*this);
+  AC_anaSisuu02::calYosou();
+  showAll({gridTekisei, cmdParaSet});
+  buildKeepingHorse(ui::routines().writeGridTekiseiYosou);
+}
 
 // --- A race load --------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include "analysis/AnaFunction.h"
+#include "analysis/RunnerBlock.h"
 #include "platform/ErrorTrap.h"
 #include "platform/GridModel.h"
 #include "platform/Vb.h"
@@ -135,9 +136,7 @@ void writeGridAna() {
     for (umaIdx = 1; umaIdx <= umaCount; ++umaIdx) {
       const int i = umaIdx;
       const int row = i + 1;
-      AnalysisTable::writeRunner(grid, row, i);
-      grid.setTextMatrix(row, 4, vb::Format(yosouSisuu(i), u"###"));
-      grid.setTextMatrix(row, 5, vb::Format(kisoSisuu(i), u"###"));
+      RunnerBlock::writeRunnerIndices(grid, row, i);
       AnalysisTable::writeFigures(grid, row, ana.row(i));
     }
     AnalysisTable::fitToTab(grid);

@@ -5,7 +5,7 @@
 
 #include "analysis/AnaFunction.h"
 #include "analysis/AnalysisNumbers.h"
-#include "app/ZB_function.h"
+#include "analysis/RunnerBlock.h"
 #include "platform/GridModel.h"
 #include "platform/Vb.h"
 #include "racemodel/ZA_public.h"
@@ -19,7 +19,6 @@ using namespace ZA_public;
 
 namespace {
 
-const QColor kWhite(255, 255, 255);
 const QColor kBlue(0, 0, 255);          // &HFF0000
 const QColor kOrange(255, 192, 128);    // &H80C0FF
 const QColor kMeanLine(128, 128, 255);  // &HFF8080
@@ -27,9 +26,6 @@ const QColor kMaxLine(255, 224, 192);   // &HC0E0FF
 
 constexpr int kCols = 15;
 constexpr float kLeft = 300;
-
-// A colour of the platform's colour numbers &H00BBGGRR (red in the low byte).
-QColor colorOf(std::int32_t bgr) { return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff); }
 
 AnaMain::Surfaces& window() { return AnaMain::surfaces(); }
 
@@ -106,53 +102,12 @@ void meanLine(ui::Picture& picture, const Scale& s, float mean, float right, con
 
 // --- Every analysis table ---------------------------------------------------------
 
-void prepare(controls::GridModel& grid, int cols, int rows, int fixedCols) {
-  grid.Clear();
-  grid.setRedraw(false);
-  grid.setCols(cols);
-  grid.setRows(rows);
-  grid.RowHeightMin = 300;
-  grid.FixedRows = 1;
-  grid.FixedCols = fixedCols;
-  grid.mergeCells = controls::flexMergeFree;
-  for (int r = 0; r < rows; ++r) grid.setMergeRow(r, r == 0);
-  for (int c = 0; c < cols; ++c) {
-    grid.setMergeCol(c, false);
-    grid.setColAlignment(c, controls::flexAlignGeneral);
-  }
-  grid.FontSize = 9;
-  grid.FontName = QStringLiteral("ＭＳゴシック");
-  grid.ForeColor = QColor(1, 1, 1);
-}
-
-void writeRunner(controls::GridModel& grid, int row, int i) {
-  const Long waku = zenWakuban(i, 0);
-  controls::GridCell& bracket = grid.cell(row, 0);
-  bracket.back = colorOf(ZB_function::getWakuColor(waku));
-  if (i == 1 || waku != zenWakuban(i - 1, 0)) {
-    bracket.text = QString::number(waku);
-    if (waku == 2 || waku == 4) bracket.fore = kWhite;
-  }
-  controls::GridCell& number = grid.cell(row, 1);
-  number.text = QString::number(i);
-  number.back = kWhite;
-  controls::GridCell& mark = grid.cell(row, 2);
-  mark.text = umaSirusi(i);
-  mark.bold = true;
-  mark.back = kWhite;
-  controls::GridCell& name = grid.cell(row, 3);
-  name.text = umaBamei(i);
-  name.bold = true;
-  name.back = kWhite;
-}
-
 void fitToTab(const controls::GridModel& grid) {
   AnaMain::Surfaces& s = window();
   if (!s.gridTekiseiPlace || !s.tabMainPlace) vberr::raise(vberr::kObjectMissing);
   AA_mainLayout::Place& place = *s.gridTekiseiPlace;
   const AA_mainLayout::Place& tab = *s.tabMainPlace;
-  place.setHeight((grid.RowHeight(0) + 5) * float(grid.Rows() + 1));
-  if (place.top + place.height > tab.top + tab.height - 50) place.setHeight(tab.top + tab.height - 50 - place.top);
+  AA_mainLayout::fitHeightToTab(place, tab, RunnerBlock::tableHeight(grid));
   float width = 0;
   for (int c = 0; c < grid.Cols(); ++c) width += grid.ColWidth(c);
   place.setWidth(width + 200);
@@ -231,17 +186,10 @@ void prepareAptitude(controls::GridModel& grid, int rows, const QString& nameHea
     grid.setTextMatrix(0, c, groups[c] ? QString::fromUtf16(groups[c]) : nameHeading);
     grid.setTextMatrix(1, c, headings[c] ? QString::fromUtf16(headings[c]) : nameSubheading);
   }
-  for (int c = 0; c < kCols; ++c) grid.cell(0, c).alignment = controls::flexAlignCenterCenter;
   // The underlined headings are the ones a click sorts by.
-  for (int c = 3; c < kCols; ++c) {
-    controls::GridCell& heading = grid.cell(1, c);
-    heading.alignment = controls::flexAlignCenterCenter;
-    heading.underline = true;
-    heading.fore = kBlue;
-    heading.back = grid.BackColorFixed;
-  }
-  const float widths[4] = {200, 250, 290, 1700};
-  for (int c = 0; c < kCols; ++c) grid.setColWidth(c, c < 4 ? widths[c] : 550);
+  RunnerBlock::styleHeadings(grid, kCols - 1);
+  RunnerBlock::setRunnerWidths(grid);
+  for (int c = 4; c < kCols; ++c) grid.setColWidth(c, 550);
 }
 
 void writeFigures(controls::GridModel& grid, int row, const Figures& f) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "analysis/RunnerBlock.h"
 #include "platform/VbArray.h"
 
 namespace controls {
@@ -33,15 +34,10 @@ T& required(T* surface) {
 
 // --- Every analysis table ---------------------------------------------------------
 
-// Cleared, redraw off, `cols` × `rows`, minimum row height 300, one fixed
-// row, `fixedCols` fixed columns, equal texts merging in row 0 only, font
-// "ＭＳゴシック" 9 in RGB(1, 1, 1). The table is rebuilt whole, so what another
-// view set on the shared grid (merging, alignment) goes too.
-void prepare(controls::GridModel& grid, int cols, int rows, int fixedCols);
-// Columns 0 to 3 of runner i in `row` (also of the graph's horse list): its bracket (the number only where it
-// differs from the runner before, white on brackets 2 and 4; the colour in
-// every row), its number, its mark and its name, the last two bold.
-void writeRunner(controls::GridModel& grid, int row, int i);
+// The grid settings and the runner block of every analysis table.
+using RunnerBlock::prepare;
+using RunnerBlock::writeRunner;
+
 // The table as high as its rows, but ending 50 twips above the tab's bottom,
 // and as wide as its columns and 200 twips; the window then places it.
 void fitToTab(const controls::GridModel& grid);

@@ -170,6 +170,11 @@ Places::Places() {
   picTekisei = at(0, 0, 8000, 4000);
 }
 
+void fitHeightToTab(Place& place, const Place& tab, float height) {
+  place.setHeight(height);
+  if (place.top + place.height > tab.top + tab.height - 50) place.setHeight(tab.top + tab.height - 50 - place.top);
+}
+
 bool formResize(Places& places, float width, float height) {
   if (height < kMinimumSize || width < kMinimumSize) return false;
   placeToolbars(places, width);

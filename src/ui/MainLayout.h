@@ -39,6 +39,10 @@ struct Places {
   Place cmdHyouzi, txtAnaItemLabel, gridTekisei, cmbAnaItem, gridTaisen, cmdParaSet, picTekisei;
 };
 
+// A table given the height it needs, but ending 50 twips above the bottom of
+// the view tabs `tab`.
+void fitHeightToTab(Place& place, const Place& tab, float height);
+
 // The smallest window, in either direction, that the layout works on.
 inline constexpr float kMinimumSize = 2500;
 

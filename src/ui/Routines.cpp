@@ -1,5 +1,6 @@
 #include "ui/Routines.h"
 
+#include "analysis/Taisen.h"
 #include "app/ZA_option.h"
 #include "app/ZB_function.h"
 #include "app/basMain.h"
@@ -12,14 +13,18 @@
 #include "race/frmYahooKaisai.h"
 #include "store/DataDBSetup.h"
 #include "store/frmDBMaintenance.h"
+#include "ui/AA_main.h"
 #include "ui/AD_version.h"
 #include "ui/AF_print.h"
 #include "ui/AF_startPrint.h"
 #include "ui/AnaMain.h"
+#include "ui/AnaTime.h"
 #include "ui/AnaUma.h"
 #include "ui/BB_drawHikakuGraph.h"
 #include "ui/CA_babaFile.h"
 #include "ui/EA_hlpGraph.h"
+#include "ui/Tekisei.h"
+#include "ui/frmParaSet.h"
 #include "update/UpdateRuns.h"
 
 namespace ui {
@@ -31,6 +36,13 @@ Routines defaultRoutines() {
   r.anaSisuuTekisei = [] { AnaMain::anaSisuuTekisei(); };
   r.anaSisuuTekiseiUma = [] { AnaUma::anaSisuuTekiseiUma(); };
   r.drawHikakuGraph = [](int horse) { BB_drawHikakuGraph::drawHikakuGraph(horse); };
+  r.setMochiTimeCombo = [] { AnaTime::setMochiTimeCombo(); };
+  r.anaMochiTime = [] { AnaTime::anaMochiTime(); };
+  r.drawTaisen = [] { Taisen::drawTaisen(); };
+  r.writeGridTekiseiYosou = [] { Tekisei::writeGridTekiseiYosou(); };
+  r.showParaSet = [] {
+    if (auto* window = qobject_cast<AA_main*>(mainWindow().widget())) frmParaSet::showForm(*window);
+  };
   r.showRacePicker = [] { frmKaisai::showForm(mainWindow().widget()); };
   r.showYahooKaisai = [] { frmYahooKaisai::showForm(mainWindow().widget()); };
   r.showReadKaisai = [] { BA_readKaisai::showForm(); };

@@ -153,3 +153,81 @@ TEST(GridPaint, LinesBetweenCellsShowInTheirWidthAndNeverUnderTheNextCell) {
     EXPECT_EQ(grayRows(), 0) << c.rowHeight << " twips, width " << c.lineWidth;
   }
 }
+
+// The column texts of a grid, top to bottom.
+static QStringList columnTexts(const GridModel& g, int col) {
+  QStringList texts;
+  for (int r = 0; r < g.Rows(); ++r) texts << g.TextMatrix(r, col);
+  return texts;
+}
+
+TEST(GridModel, GenericOrderReadsNumbersAndPercentagesAsNumbersAndPutsEmptyTextLowest) {
+  struct Case {
+    const char16_t* a;
+    const char16_t* b;
+    int sign;  // of compareGeneric(a, b)
+  } const cases[] = {
+      {u"10", u"9", 1},           // numbers by value, not as texts
+      {u"-3", u"2.5", -1},        //
+      {u"100.0%", u"66.7%", 1},   // percentages by value
+      {u"+5.2%", u"-3.1%", 1},    // a signed aptitude
+      {u"-0.0%", u"-3.1%", 1},    //
+      {u"33.3%", u"33.3%", 0},    //
+      {u"-94.5", u"-100000", 1},  // the sort keys of best times
+      {u"予想", u"82", 1},        // a label against a figure: as texts
+      {u"1600m", u"-94.5", 1},    //
+      {u"予想", u"+5.2%", 1},     //
+      {u"b", u"a", 1},            //
+      {u"", u"-100000", -1},      // the empty text below everything
+      {u"", u"-3.1%", -1},        //
+      {u"", u"", 0},              //
+      {u"5%%", u"6", -1},         // no number: as texts
+  };
+  for (const Case& c : cases) {
+    const QString a = QString::fromUtf16(c.a), b = QString::fromUtf16(c.b);
+    const int got = controls::compareGeneric(a, b);
+    EXPECT_EQ((got > 0) - (got < 0), c.sign) << a.toStdString() << " / " << b.toStdString();
+    const int back = controls::compareGeneric(b, a);
+    EXPECT_EQ((back > 0) - (back < 0), -c.sign) << b.toStdString() << " / " << a.toStdString();
+  }
+}
+
+TEST(GridModel, ASortMovesWholeRowsBelowTheFixedOnesLargestFirstAndKeepsEqualOnesInOrder) {
+  GridModel g = grid(8, 2);
+  g.FixedRows = 1;
+  const QStringList names = {"見出し", "ラベル", "A", "B", "C", "D", "E", "F"};
+  const QStringList values = {"固定", "総合適性", "-3.1%", "", "+5.2%", "100.0%", "+5.2%", "-0.0%"};
+  for (int r = 0; r < 8; ++r) {
+    g.cell(r, 0).text = names[r];
+    g.cell(r, 1).text = values[r];
+  }
+  g.cell(3, 0).bold = true;  // B's format moves with it
+  g.Col = 1;
+  g.Row = 1;
+  g.setSort(controls::flexSortGenericDescending);
+  const QStringList sorted = {"見出し", "ラベル", "D", "C", "E", "F", "A", "B"};
+  EXPECT_EQ(columnTexts(g, 0), sorted);
+  EXPECT_TRUE(g.cell(7, 0).bold);
+  EXPECT_FALSE(g.cell(3, 0).bold);
+  // A second sort changes nothing: equal rows stay as they stand.
+  g.setSort(controls::flexSortGenericDescending);
+  EXPECT_EQ(columnTexts(g, 0), sorted);
+
+  g.setSort(controls::flexSortGenericAscending);
+  EXPECT_EQ(columnTexts(g, 0), (QStringList{"見出し", "B", "A", "F", "C", "E", "D", "ラベル"}));
+  g.setSort(controls::flexSortNone);
+  EXPECT_EQ(columnTexts(g, 0), (QStringList{"見出し", "B", "A", "F", "C", "E", "D", "ラベル"}));
+}
+
+TEST(GridModel, ASortOfAnUnknownKindOrOutsideTheColumnsIsAnError) {
+  GridModel g = grid(3, 2);
+  g.Col = 1;
+  try {
+    g.setSort(9);
+    FAIL() << "no error";
+  } catch (const VbError& e) {
+    EXPECT_EQ(e.number(), 380);
+  }
+  g.Col = 2;
+  EXPECT_THROW(g.setSort(controls::flexSortGenericDescending), VbError);
+}

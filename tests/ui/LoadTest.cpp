@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -12,11 +14,13 @@
 #include "UiFixtures.h"
 #include "platform/GridWidget.h"
 #include "platform/Progress.h"
+#include "platform/Vb.h"
 #include "race/AE_drawGraph.h"
 #include "race/frmKaisai.h"
 #include "ui/Paint.h"
 #include "ui/PictureWidget.h"
 #include "ui/frmNoticeFile.h"
+#include "ui/frmParaSet.h"
 #include "update/FolderJVLink.h"
 #include "update/UpdateRuns.h"
 
@@ -36,6 +40,19 @@ class Load : public uitest::WindowTest {
     ui::routines() = ui::defaultRoutines();
     racetest::Batch b;
     racetest::Builder(b).raceWithHistory(kToday, 4, 5);
+    return w;
+  }
+  // The same, with base times of the test racecourse, so that the runs get
+  // indices.
+  AA_main& storedRaceWithIndices() {
+    AA_main& w = storedRace();
+    anatest::TrackRows rows;
+    for (int siba = 0; siba <= 1; ++siba)
+      for (int k = 1000; k <= 3600; k += 100)
+        rows.avetime.push_back({QStringLiteral("05"), QStringLiteral("ave"), k, siba, k * 0.0605});
+    rows.edition = kToday.addDays(-7);
+    QFile::remove(folder.trackFile());
+    anatest::writeTrackFile(folder.trackFile(), rows);
     return w;
   }
   void selectRace() {
@@ -164,15 +181,7 @@ TEST_F(Load, JVLinkSettingsPointsTheProgramAtAFolderOfDataFiles) {
 
 // Both aptitude tabs on a race from the store, as a user reaches them.
 TEST_F(Load, TheAptitudeTabsShowTheirTablesAndBarGraphs) {
-  AA_main& w = storedRace();
-  // Base times of the test racecourse, so that the runs get indices.
-  anatest::TrackRows rows;
-  for (int siba = 0; siba <= 1; ++siba)
-    for (int k = 1000; k <= 3600; k += 100)
-      rows.avetime.push_back({QStringLiteral("05"), QStringLiteral("ave"), k, siba, k * 0.0605});
-  rows.edition = kToday.addDays(-7);
-  QFile::remove(folder.trackFile());
-  anatest::writeTrackFile(folder.trackFile(), rows);
+  AA_main& w = storedRaceWithIndices();
   selectRace();
   w.cmdReadCyoku->click();
   const controls::GridModel& table = w.gridTekisei->model();
@@ -207,5 +216,50 @@ TEST_F(Load, TheAptitudeTabsShowTheirTablesAndBarGraphs) {
   w.cmdReadCyoku->click();
   EXPECT_EQ(w.cmbAnaItem->currentText(), QStringLiteral("場条件"));
   EXPECT_EQ(table.Rows(), 10 + 2);
+  EXPECT_TRUE(host->shown.empty()) << host->prompts().join(QLatin1Char('|')).toStdString();
+}
+
+// The prediction, best-time and head-to-head tabs on a race from the store,
+// the parameters form and a sort by a click, as a user reaches them.
+TEST_F(Load, ThePredictionBestTimeAndHeadToHeadTabsShowTheirTables) {
+  AA_main& w = storedRaceWithIndices();
+  selectRace();
+  w.cmdReadCyoku->click();
+  const controls::GridModel& table = w.gridTekisei->model();
+
+  w.selectTab(QStringLiteral("予想・適性"));
+  EXPECT_EQ(table.Rows(), 4 + 2);
+  EXPECT_EQ(table.TextMatrix(1, 6), QStringLiteral("総合適性"));
+  EXPECT_EQ(table.TextMatrix(5, 3), QStringLiteral("ウマ04"));
+  w.cmdParaSet->click();
+  auto* form = w.findChild<frmParaSet*>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isVisible());
+  form->cmdCancel->click();
+
+  w.selectTab(QStringLiteral("持ち時計"));
+  EXPECT_EQ(table.TextMatrix(1, 9), QStringLiteral("2000m"));
+  EXPECT_FALSE(w.cmbAna[3]->isVisible());
+  // A click on the label of the predicted index sorts by it. The four runners
+  // ran alike: their figures are made to differ.
+  const float yosou[] = {60, 72, 0, 65};
+  for (int h = 1; h <= 4; ++h) w.gridTekisei->model().setTextMatrix(h + 1, 4, vb::Format(yosou[h - 1], u"###"));
+  QWidget* view = w.gridTekisei->viewport();
+  const QPointF at(controls::toPixels(table.colLeft(4) + 100), controls::toPixels(table.rowTop(1) + 100));
+  QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(view, &press);
+  EXPECT_EQ(std::make_pair(table.Row, table.Col), std::make_pair(1, 4));
+  EXPECT_EQ(QStringList({table.TextMatrix(1, 4), table.TextMatrix(2, 3), table.TextMatrix(5, 3)}),
+            QStringList({"予想", "ウマ02", "ウマ03"}));
+
+  w.selectTab(QStringLiteral("対戦表"));
+  ASSERT_TRUE(w.gridTaisen->isVisible());
+  // The four runners ran their five earlier races together.
+  const controls::GridModel& taisen = w.gridTaisen->model();
+  EXPECT_EQ(taisen.Cols(), 98 + 2 * 5);
+  EXPECT_EQ(taisen.TextMatrix(2, 9), QStringLiteral("着順"));
+  EXPECT_FALSE(taisen.TextMatrix(3, 9).isEmpty());
+  EXPECT_EQ(w.places().gridTaisen.height, 305 * 8);
   EXPECT_TRUE(host->shown.empty()) << host->prompts().join(QLatin1Char('|')).toStdString();
 }

@@ -185,6 +185,16 @@ class WindowTest : public testing::Test {
     return window();
   }
 
+  // The window with the program's own routines, the race `build` fills
+  // loaded and the tab `caption` chosen.
+  AA_main& raceInTab(void (*build)(), const QString& caption) {
+    AA_main& w = programWindow();
+    build();
+    finishLoad();
+    w.selectTab(caption);
+    return w;
+  }
+
   // The window with the small race loaded, before any tab was chosen.
   AA_main& loadedWindow() {
     writeTrackFile(7);
