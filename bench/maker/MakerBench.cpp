@@ -1,6 +1,7 @@
 // The edition build of the track information file on the ten-year synthetic
 // store: one year from an empty working database, and a second build with
-// nothing new; and the web publishing's crawl of a race day of 36 races. The
+// nothing new; the web publishing's crawl of a race day of 36 races; and the
+// export of a month's races and indices to the sibling product. The
 // store is bench_tools' ten-year world, imported into an application folder
 // of its own ("maker" beside the world's files), with the world's base
 // times, template and sibling file.
@@ -14,6 +15,7 @@
 #include "DemoImport.h"
 #include "maker/DA_WebOut.h"
 #include "maker/DB_calSisuu.h"
+#include "maker/DD_WriteSisuu.h"
 #include "maker/MakerFiles.h"
 #include "platform/Db.h"
 #include "platform/MsgBox.h"
@@ -117,6 +119,43 @@ void BM_CrawlDay(benchmark::State& state) {
   state.counters["messages"] = double(host->shown.size());
 }
 BENCHMARK(BM_CrawlDay)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The export of the world's last whole month (about 290 races of some 4,000
+// runners) into a sibling's database made anew, and the same month again,
+// every row updated in place.
+DD_WriteSisuu::Panel lastWholeMonth() {
+  const QDate month = kEnd.addMonths(-1);
+  return {month.toString(QStringLiteral("yyyy")), month.toString(QStringLiteral("MM")), {}};
+}
+
+void countExported(benchmark::State& state) {
+  db::Connection nar;
+  nar.open(MakerFiles::narDataPath());
+  state.counters["races"] = nar.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Rdata")).toDouble();
+  state.counters["runners"] = nar.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Useiseki")).toDouble();
+}
+
+void BM_ExportMonth(benchmark::State& state) {
+  msgbox::ScopedScriptedHost host;
+  if (!ready(state)) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QFile::remove(MakerFiles::narDataPath());
+    state.ResumeTiming();
+    DD_WriteSisuu::writeSisuuMonth(lastWholeMonth());
+  }
+  countExported(state);
+}
+BENCHMARK(BM_ExportMonth)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ExportMonthAgain(benchmark::State& state) {
+  msgbox::ScopedScriptedHost host;
+  if (!ready(state)) return;
+  DD_WriteSisuu::writeSisuuMonth(lastWholeMonth());
+  for (auto _ : state) DD_WriteSisuu::writeSisuuMonth(lastWholeMonth());
+  countExported(state);
+}
+BENCHMARK(BM_ExportMonthAgain)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

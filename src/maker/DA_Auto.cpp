@@ -16,6 +16,8 @@
 #include "app/ZB_function.h"
 #include "maker/DA_WebOut.h"
 #include "maker/DB_calSisuu.h"
+#include "maker/DC_calTekicyu.h"
+#include "maker/DD_WriteSisuu.h"
 #include "maker/MakerSettings.h"
 #include "maker/MakerText.h"
 #include "platform/Controls.h"
@@ -160,9 +162,6 @@ void DA_Auto::buildControls() {
   Label10 = named(new QLabel(QStringLiteral("Label10"), this), "Label10");
   controls::placeTwips(Label10, kLeft, 7560, kWidth, 255);
 
-  // The tools still to come.
-  for (QPushButton* later : {cmdCalTeki, cmdWriteKaisyu, cmdZyusyou, cmdWriteSisuu}) later->setEnabled(false);
-
   constexpr int width = kLeft + kWidth + 240;
   constexpr int height = 8040;
   setProperty("twips", QRect(0, 0, width, height));
@@ -179,7 +178,11 @@ void DA_Auto::connectHandlers() {
   click(CommTanitu, &DA_Auto::CommTanitu_Click);
   click(cmdPdfOut, &DA_Auto::cmdPdfOut_Click);
   click(cmdCalSisuu, &DA_Auto::cmdCalSisuu_Click);
+  click(cmdCalTeki, &DA_Auto::cmdCalTeki_Click);
+  click(cmdWriteKaisyu, &DA_Auto::cmdWriteKaisyu_Click);
+  click(cmdZyusyou, &DA_Auto::cmdZyusyou_Click);
   click(cmdTest, &DA_Auto::cmdTest_Click);
+  click(cmdWriteSisuu, &DA_Auto::cmdWriteSisuu_Click);
   connect(Check1, &QCheckBox::toggled, this, [this] { app::handleEvent([&] { Check1_Click(); }); });
 }
 
@@ -234,9 +237,7 @@ QString DA_Auto::pdfLinkText(const QString& stem) {
   text += QStringLiteral("<BR><BR>中央競馬全場・全レースの予想は「Taskoren」をお求め下さい<BR><A href='") +
           html(MakerSettings::shopPage()) + QStringLiteral("'>こちら「") + html(MakerSettings::shopName()) +
           QStringLiteral("」での販売となります</A><BR><BR>");
-  text += QStringLiteral("<P><A href='") + site + QStringLiteral("'><IMG src='") +
-          html(MakerSettings::bannerPicture()) + QStringLiteral("' border='0'>") + site +
-          QStringLiteral("</A><BR></P>");
+  text += DA_WebOut::banner();
   text += course + QString::number(raceNum) + QStringLiteral("R ") + html(raceCourse) + QLatin1Char(' ') +
           html(raceName) + QStringLiteral("<BR><BR></TBODY></TABLE></DIV></BODY>");
   return text;
@@ -280,4 +281,24 @@ void DA_Auto::cmdTest_Click() {
   progress::sink().show();
   // The rebuild drives the progress window and hides it at its end.
   AI_KaisaiDB::makeKaisaiDB(vb::Format(QDate::currentDate(), u"yyyy"));
+}
+
+void DA_Auto::cmdCalTeki_Click() { DC_calTekicyu::runTekicyu(cmbNenTeki->currentText(), cmbTukiTeki->currentText()); }
+
+void DA_Auto::cmdWriteKaisyu_Click() {
+  DC_calTekicyu::runKaisyuOut(cmbNenTeki->currentText(), cmbTukiTeki->currentText());
+}
+
+void DA_Auto::cmdZyusyou_Click() {
+  writeZyusyouHtml(QDate::currentDate());
+  msgbox::MsgBox(QStringLiteral("出力完了"), msgbox::vbOKOnly);
+}
+
+void DA_Auto::cmdWriteSisuu_Click() {
+  // The export pumps no messages: the label is painted at once.
+  const auto showDay = [this](const QString& day) {
+    Label10->setText(day);
+    repaint();
+  };
+  DD_WriteSisuu::writeSisuuMonth({cmbNen02->currentText(), cmbTuki02->currentText(), showDay});
 }

@@ -5,10 +5,8 @@
 // window's "Command1" shows it, modeless). A tool that hides it leaves it
 // loaded, so showing it again shows what it held; closing it unloads it,
 // and the next showing loads it afresh.
-//
-// The buttons of the scoring and the export stand greyed: those tools are
-// not part of the program yet.
 
+#include <QDate>
 #include <QDialog>
 
 class QCheckBox;
@@ -76,8 +74,24 @@ class DA_Auto : public QDialog {
   // Builds the edition of the track information file; the build hides the
   // form before it writes the edition.
   void cmdCalSisuu_Click();
+  // Scores the stored predictions of the year of cmbNenTeki and writes the
+  // return-rate page of its month in cmbTukiTeki.
+  void cmdCalTeki_Click();
+  // The return-rate page alone.
+  void cmdWriteKaisyu_Click();
+  // The graded-race page of this year, then "出力完了".
+  void cmdZyusyou_Click();
   // Rebuilds this year's meeting table under the progress window.
   void cmdTest_Click();
+  // Exports the month of cmbNen02 and cmbTuki02 to the sibling product,
+  // showing each day in Label10.
+  void cmdWriteSisuu_Click();
+
+  // appPath + "重賞成績.html".
+  static QString zyusyouPath();
+  // Writes the graded-race page: the graded races from 1 January of the
+  // year of `today` on among the stored predictions, newest first.
+  static void writeZyusyouHtml(const QDate& today);
 
   // The text of 01pdf書込み.txt for the loaded race and the file stem.
   static QString pdfLinkText(const QString& stem);

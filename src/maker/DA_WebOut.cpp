@@ -125,14 +125,9 @@ QString sireRows() {
 
 // The page is dated with `day`, the day of the last race loaded.
 QString sirePage(const QDate& day, const QString& rows) {
-  const QString site = html(MakerSettings::siteAddress());
   return encodingDeclaration() + QStringLiteral("<H3>本日（") + vb::Format(day, u"mm/dd") +
-         QStringLiteral("） アグネスデジタル産駒 出走予定・予想</H3><BLOCKQUOTE>予想印は<BR><A href='") + site +
-         QStringLiteral(
-             "'>　Taskoren出走表販売<BR>　シェアウェア「Kirabane」　</A>　での予想です</BLOCKQUOTE>"
-             "<TABLE border='1'><TBODY>") +
-         rows + QStringLiteral("</TBODY></TABLE><P><A href='") + site + QStringLiteral("'><IMG src='") +
-         html(MakerSettings::bannerPicture()) + QStringLiteral("' border='0'>") + site + QStringLiteral("</A><BR></P>");
+         QStringLiteral("） アグネスデジタル産駒 出走予定・予想</H3>") + markCredit() +
+         QStringLiteral("<TABLE border='1'><TBODY>") + rows + QStringLiteral("</TBODY></TABLE>") + banner();
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 // the writers before they write.
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace DA_WebOut {
 
@@ -26,6 +28,21 @@ enum class Edition { Current, Older };
 // index and the sire page are fragments without a head, but they begin with
 // it too: a browser otherwise guesses their encoding, and guesses wrong.
 QString encodingDeclaration();
+
+// Placeholders of a template and their values, raw: they are escaped when
+// they go in.
+using Values = std::vector<std::pair<QString, QString>>;
+// `text` with every placeholder found replaced by its escaped value, in one
+// pass: the scan goes on after a value, so no value is read again as a
+// placeholder, and where two names start alike the longer one is taken.
+QString fillTemplate(const QString& text, Values values);
+
+// The paragraph at the foot of the maker's pages: the banner picture and
+// the site's address, both linking to the site.
+QString banner();
+// The note that the marks are the predictions of the maker's product, with
+// a link to the maker's site.
+QString markCredit();
 
 // appPath + "予想出力/": the race pages, "index.html" and "ReadMe.txt".
 QString outputFolder();

@@ -63,9 +63,6 @@ QString courseName(const QString& code) {
   return n >= 1 && n <= 10 ? jyoName.at(static_cast<size_t>(n)) : QString();
 }
 
-// Placeholders and their values (raw, escaped when they go in).
-using Values = std::vector<std::pair<QString, QString>>;
-
 bool runExists(int horse, int run) {
   return run <= maxRunCount && run <= zenDate.ubound(2) && !zenDate(horse, run).isNull();
 }
@@ -95,29 +92,6 @@ void addRun(Values& values, int horse, int run) {
   values.push_back({QStringLiteral("tousuu") + n, QString::number(zenTosu(horse, run))});
 }
 
-// One pass over the row: each placeholder found is replaced by its escaped
-// value, and the scan goes on after the value, so no value is read again.
-QString substitute(const QString& row, Values values) {
-  // The longer name first where two start alike ("rno1R" before "rno1").
-  std::stable_sort(values.begin(), values.end(),
-                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-  QString out;
-  out.reserve(row.size() * 2);
-  const QStringView text(row);
-  for (qsizetype i = 0; i < text.size();) {
-    bool replaced = false;
-    for (const auto& [name, value] : values) {
-      if (!text.sliced(i).startsWith(name)) continue;
-      out += html(value);
-      i += name.size();
-      replaced = true;
-      break;
-    }
-    if (!replaced) out += text[i++];
-  }
-  return out;
-}
-
 QString caption() {
   return html(courseName(raceJyo)) + QString::number(raceNum) + QStringLiteral("R ") + html(raceCourse) +
          QLatin1Char(' ') + html(raceName);
@@ -136,18 +110,43 @@ QString selfLink(const QString& address) {
   return QStringLiteral("<A href='") + html(address) + QStringLiteral("'>") + html(address) + QStringLiteral("</A>");
 }
 
-QString banner() {
-  const QString site = html(MakerSettings::siteAddress());
-  return QStringLiteral("<P><A href='") + site + QStringLiteral("'><IMG src='") + html(MakerSettings::bannerPicture()) +
-         QStringLiteral("' border='0'>") + site + QStringLiteral("</A><BR></P>");
-}
-
 void requireCentralRace() {
   if (!centralRaceLoaded())
     throw VbError(vberr::kInvalidCall, QStringLiteral("中央競馬のレースが読み込まれていません。"));
 }
 
 }  // namespace
+
+QString fillTemplate(const QString& text, Values values) {
+  std::stable_sort(values.begin(), values.end(),
+                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  QString out;
+  out.reserve(text.size() * 2);
+  const QStringView view(text);
+  for (qsizetype i = 0; i < view.size();) {
+    bool replaced = false;
+    for (const auto& [name, value] : values) {
+      if (!view.sliced(i).startsWith(name)) continue;
+      out += html(value);
+      i += name.size();
+      replaced = true;
+      break;
+    }
+    if (!replaced) out += view[i++];
+  }
+  return out;
+}
+
+QString banner() {
+  const QString site = html(MakerSettings::siteAddress());
+  return QStringLiteral("<P><A href='") + site + QStringLiteral("'><IMG src='") + html(MakerSettings::bannerPicture()) +
+         QStringLiteral("' border='0'>") + site + QStringLiteral("</A><BR></P>");
+}
+
+QString markCredit() {
+  return QStringLiteral("<BLOCKQUOTE>予想印は<BR><A href='") + html(MakerSettings::siteAddress()) +
+         QStringLiteral("'>　Taskoren出走表販売<BR>　シェアウェア「Kirabane」　</A>　での予想です</BLOCKQUOTE>");
+}
 
 QString encodingDeclaration() {
   return QStringLiteral("<META http-equiv='Content-Type' content='text/html; charset=Shift_JIS'>");
@@ -182,7 +181,7 @@ QString fillUmaRow(const QString& row, int horse, int runLimit) {
                    {QStringLiteral("yosou"), whole(webYosou(i))},
                    {QStringLiteral("kihon"), whole(kihonSisuu(i, 0))}};
   for (int n = 1; n <= runLimit; ++n) addRun(values, i, n);
-  return substitute(row, std::move(values));
+  return fillTemplate(row, std::move(values));
 }
 
 QString raceHtmlText(Edition edition) {

@@ -57,6 +57,35 @@ TrackFile::Table makeAnalTable() {
   return {QStringLiteral("Anal"), std::move(columns), {{QStringLiteral("AnalRace"), false, {"Date", "Zyo", "Rno"}}}};
 }
 
+std::vector<TrackFile::Table> makeNarLayout() {
+  const auto code = [] { return TrackFile::Column{QStringLiteral("R_code"), T::Text, 20}; };
+  const auto longs = [](std::vector<TrackFile::Column>& columns, std::initializer_list<const char*> names) {
+    for (const char* name : names) columns.push_back({QString::fromLatin1(name), T::Long});
+  };
+  const auto singles = [](std::vector<TrackFile::Column>& columns, std::initializer_list<const char*> names) {
+    for (const char* name : names) columns.push_back({QString::fromLatin1(name), T::Double});
+  };
+  std::vector<TrackFile::Column> race = {code(), {QStringLiteral("R_date"), T::Date}};
+  longs(race, {"R_no"});
+  race.push_back({QStringLiteral("R_name"), T::Text, 40});
+  longs(race, {"R_baba", "R_kyori"});
+  race.push_back({QStringLiteral("R_zyo"), T::Text, 10});
+  longs(race, {"R_siba", "R_tousuu"});
+  std::vector<TrackFile::Column> runner = {code()};
+  longs(runner, {"U_no"});
+  runner.push_back({QStringLiteral("U_name"), T::Text, 36});
+  longs(runner, {"U_waku"});
+  runner.push_back({QStringLiteral("U_kisyu"), T::Text, 10});
+  longs(runner, {"U_cyaku"});
+  singles(runner, {"U_time", "U_3f"});
+  longs(runner, {"U_taizyu"});
+  singles(runner, {"U_cyakusa"});
+  longs(runner, {"U_ninki"});
+  singles(runner, {"U_hutan", "U_sisuu", "U_sisuu3f"});
+  return {{QStringLiteral("T_Rdata"), std::move(race), {{QStringLiteral("PrimaryKey"), true, {"R_code"}}}},
+          {QStringLiteral("T_Useiseki"), std::move(runner), {{QStringLiteral("U_race"), false, {"R_code", "U_name"}}}}};
+}
+
 // The column that marks a row as not yet worked out, by table.
 QString markerOf(const QString& table) {
   return table == kRdata ? QStringLiteral("R_sisuu") : QStringLiteral("S_sisuu");
@@ -106,6 +135,29 @@ void convertMarker(db::Connection& conn, const TrackFile::Table& t) {
   conn.execute(QStringLiteral("DROP TABLE %1").arg(db::quoteIdent(old)));
 }
 
+// Makes the file with `tables`, or the tables it lacks.
+void ensureTables(const QString& path, const QString& password, const std::vector<TrackFile::Table>& tables) {
+  const auto createMissing = [&tables](db::Connection& conn) {
+    conn.beginTrans();
+    for (const TrackFile::Table& t : tables)
+      if (!conn.tableExists(t.name)) TrackFile::createTable(conn, t);
+    conn.commitTrans();
+  };
+  if (!QFileInfo::exists(path)) {
+    makeWhole(path, [&](const QString& work) {
+      db::Connection conn;
+      db::CloseOnExit closing(conn);
+      conn.open(work, password, db::OpenMode::CreateNew);
+      createMissing(conn);
+    });
+    return;
+  }
+  db::Connection conn;
+  db::CloseOnExit closing(conn);
+  conn.open(path, password);
+  createMissing(conn);
+}
+
 }  // namespace
 
 QString workingPath() { return ZB_function::getAppPath() + QStringLiteral("jra_data.mdb"); }
@@ -121,6 +173,12 @@ QString siblingDataPath() {
   QString path = ZB_function::getAppPath() + QStringLiteral("Vostrane_data.dat");
   path.replace(QStringLiteral("Pendrikol"), QStringLiteral("Quendrel"), Qt::CaseSensitive);
   return path;
+}
+
+QString narDataPath() {
+  QString path = ZB_function::getAppPath();
+  path.replace(QStringLiteral("/Pendrikol"), QStringLiteral("/Quendrel"), Qt::CaseSensitive);
+  return path + QStringLiteral("NAR_data.dat");
 }
 
 QString analPath() { return ZB_function::getAppPath() + QStringLiteral("Anal.mdb"); }
@@ -182,30 +240,18 @@ void ensureTemplate(const QString& path) {
   });
 }
 
+const std::vector<TrackFile::Table>& narLayout() {
+  static const std::vector<TrackFile::Table> tables = makeNarLayout();
+  return tables;
+}
+
+void ensureNarData(const QString& path) { ensureTables(path, ZB_function::trackFilePassword(), narLayout()); }
+
 const TrackFile::Table& analTable() {
   static const TrackFile::Table table = makeAnalTable();
   return table;
 }
 
-void ensureAnal(const QString& path) {
-  const auto createTable = [](db::Connection& conn) {
-    conn.beginTrans();
-    TrackFile::createTable(conn, analTable());
-    conn.commitTrans();
-  };
-  if (!QFileInfo::exists(path)) {
-    makeWhole(path, [&](const QString& work) {
-      db::Connection conn;
-      db::CloseOnExit closing(conn);
-      conn.open(work, QString(), db::OpenMode::CreateNew);
-      createTable(conn);
-    });
-    return;
-  }
-  db::Connection conn;
-  db::CloseOnExit closing(conn);
-  conn.open(path);
-  if (!conn.tableExists(analTable().name)) createTable(conn);
-}
+void ensureAnal(const QString& path) { ensureTables(path, QString(), {analTable()}); }
 
 }  // namespace MakerFiles

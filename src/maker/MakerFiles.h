@@ -36,6 +36,11 @@ QString editionPath(const QDate& newestDay);
 // the sibling product is installed beside this one.
 QString siblingDataPath();
 
+// appPath + "NAR_data.dat", every "/Pendrikol" of it made "/Quendrel": the
+// sibling product's database, into which the export writes a month's
+// central races and indices.
+QString narDataPath();
+
 // appPath + "Anal.mdb": the stored predictions of the published races.
 QString analPath();
 
@@ -50,6 +55,13 @@ void ensureWorkingDatabase(const QString& path);
 // Makes the template when it is missing: the five tables of the installed
 // Moskel.dat when there is one, else empty tables and one `version` row.
 void ensureTemplate(const QString& path);
+
+// The two tables the export writes into NAR_data.dat: T_Rdata, one row per
+// race keyed by R_code ("Ｊ東京09050311"), and T_Useiseki, one row per race
+// and horse (R_code and U_name).
+const std::vector<TrackFile::Table>& narLayout();
+// Makes NAR_data.dat, or a table of it, when missing.
+void ensureNarData(const QString& path);
 
 // The table Anal of Anal.mdb, one row per published race: Date (the race
 // day, stored as the track information file stores its days), Zyo (the

@@ -15,7 +15,11 @@
 // In maker mode nothing is trapped and the error reaches the caller.
 
 #include <QString>
+#include <cstdint>
 #include <functional>
+
+#include "platform/Db.h"
+#include "race/RaceFields.h"
 
 namespace AA_readData {
 
@@ -59,6 +63,17 @@ bool readData();
 // The race header from the race row: raceDate, raceJyo, raceNum,
 // raceSibaDirt, raceKyori, raceName, raceJyoken, raceCourse, raceBabaCD.
 void readRaceInfo();
+
+// The race header from a stored race row (its columns by name), field by
+// field, so that an error leaves what came before. Start time and going
+// come only with a race card (`raceCard`): a special registration has
+// neither.
+void fillRaceHeader(const db::Recordset& row, bool raceCard);
+
+// A runner's result into run `run` of horse `horse`: popularity, placing,
+// time, margin, last 3 furlongs, body weight, jockey, weight carried, rival
+// and corners.
+void storeResult(std::int32_t horse, std::int32_t run, const RaceFields::Result& result);
 
 // Every runner's horse data and its runs: run 0 the entry of the race day
 // when stored, runs 1.. the earlier ones newest first, at most 150 slots. A

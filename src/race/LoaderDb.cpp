@@ -87,4 +87,10 @@ int countOnSlot1(const QString& file, const QString& sql, const QVariantList& pa
   return onSlot(1, file, [&](db::Connection& conn) { return conn.scalar(sql, params).toInt(); });
 }
 
+bool firstRow(db::Statement& statement, const QVariantList& params) {
+  statement.reset();
+  statement.bindAll(params);
+  return statement.step();
+}
+
 }  // namespace LoaderDb

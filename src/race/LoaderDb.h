@@ -58,6 +58,10 @@ auto onSlot(int slot, const QString& file, F&& body) {
 // again at every statement. Does nothing on a connection that did not open.
 void holdReadLock(db::Connection& conn);
 
+// Runs a prepared query afresh with `params`; true when it has a row, the
+// statement then standing on it.
+bool firstRow(db::Statement& statement, const QVariantList& params);
+
 // The whole result of one query on slot 1.
 db::Recordset queryOnSlot1(const QString& file, const QString& sql, const QVariantList& params);
 // The number of rows a COUNT query on slot 1 gives.

@@ -49,4 +49,43 @@ QString raceTitle(const QString& ryakusyo10, const QString& gradeCD, const QStri
   return shortName + QLatin1Char(' ') + condition;
 }
 
+namespace {
+
+// "1345": 1 minute 34.5 seconds.
+float raceTime(const QString& t) {
+  return float(number(t.mid(0, 1)) * 60 + number(t.mid(1, 2)) + number(t.mid(3, 1)) / 10.0);
+}
+
+// "345" is 34.5 seconds, "575" 57.5 kg: two digits and a tenth.
+float withTenth(const QString& t) { return float(number(t.mid(0, 2)) + number(t.mid(2, 1)) / 10.0); }
+
+}  // namespace
+
+const QStringList& resultColumns() {
+  static const QStringList columns = {
+      QStringLiteral("Ninki"),         QStringLiteral("KakuteiJyuni"), QStringLiteral("Time"),
+      QStringLiteral("TimeDiff"),      QStringLiteral("HaronTimeL3"),  QStringLiteral("BaTaijyu"),
+      QStringLiteral("KisyuRyakusyo"), QStringLiteral("Futan"),        QStringLiteral("Bamei1"),
+      QStringLiteral("Jyuni1c"),       QStringLiteral("Jyuni2c"),      QStringLiteral("Jyuni3c"),
+      QStringLiteral("Jyuni4c")};
+  return columns;
+}
+
+Result result(const db::Statement& row, int first) {
+  const auto text = [&row, first](int i) { return row.text(first + i); };
+  Result r;
+  r.ninki = number(text(0));
+  r.jyuni = number(text(1));
+  r.time = raceTime(text(2));
+  r.timeDiff = float(vb::CDbl(text(3)) / 10);
+  r.haronL3 = withTenth(text(4));
+  // Not yet weighed, or scratched: no weight.
+  if (vb::IsNumeric(text(5))) r.baTaijyu = number(text(5));
+  r.kisyu = ZB_function::delSpace(text(6));
+  r.futan = withTenth(text(7));
+  r.aiteBamei = ZB_function::delSpace(text(8));
+  for (int c = 1; c <= 4; ++c) r.corner[size_t(c)] = number(text(8 + c));
+  return r;
+}
+
 }  // namespace RaceFields

@@ -6,8 +6,12 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+#include <array>
 #include <cstdint>
+
+#include "platform/Db.h"
 
 namespace RaceFields {
 
@@ -52,5 +56,22 @@ QString gradeText(const QString& gradeCD, CodeNames& names);
 // name.
 QString raceTitle(const QString& ryakusyo10, const QString& gradeCD, const QString& jyokenCD5,
                   const QString& gradeFormat, CodeNames& names);
+
+// A runner's result as UMA_RACE_B keeps it, in the model's units: times,
+// margin, last 3 furlongs and weight carried in seconds and kilograms
+// (single precision), the jockey and the rival without blanks.
+struct Result {
+  std::int32_t ninki = 0, jyuni = 0;
+  float time = 0, timeDiff = 0, haronL3 = 0, futan = 0;
+  std::int32_t baTaijyu = 0;  // 0 when the horse was not weighed (scratched, not yet run)
+  QString kisyu, aiteBamei;
+  std::array<std::int32_t, 5> corner{};  // corners 1..4
+};
+
+// The columns of UMA_RACE_B that result() reads, in its order.
+const QStringList& resultColumns();
+// The result from a row whose columns `first`, `first` + 1 ... are
+// resultColumns(). VbError 13 for a field that is no number.
+Result result(const db::Statement& row, int first = 0);
 
 }  // namespace RaceFields

@@ -11,10 +11,7 @@ namespace AA_readData {
 
 using namespace ZA_public;
 
-namespace {
-
-// Fills the header field by field, so that an error leaves what came before.
-void fillHeader(const db::Recordset& row) {
+void fillRaceHeader(const db::Recordset& row, bool raceCard) {
   const auto text = [&row](const char* column) { return row.text(QString::fromLatin1(column)); };
   RaceFields::CodeNames codeName;
   raceDate = RaceFields::raceDay(text("Year"), text("MonthDay"));
@@ -31,21 +28,18 @@ void fillHeader(const db::Recordset& row) {
   raceCourse = ZB_function::getSibaDirtName(QVariant(raceSibaDirt)) + QString::number(raceKyori) +
                QStringLiteral("m ") + vb::Format(raceDate, u"mm/dd") + ZB_function::getYoubi(raceDate) +
                QLatin1Char(' ');
-  // Start time and going come with the race card; a registration has neither.
-  if (raceTable != u"RACE") return;
+  if (!raceCard) return;
   const QString hasso = text("HassoTime");
   raceCourse += hasso.left(2) + QLatin1Char(':') + hasso.right(2) + QStringLiteral("発走予定");
   if (raceSibaDirt == 0) raceBabaCD = RaceFields::number(text("DirtBabaCD"));
   if (raceSibaDirt == 1) raceBabaCD = RaceFields::number(text("SibaBabaCD"));
 }
 
-}  // namespace
-
 void readRaceInfo() {
   errtrap::run(!kanriMode, QStringLiteral("readData算出エラー(err-AA02)"), [] {
     const db::Recordset row =
         LoaderDb::queryOnSlot1(tableFile(raceTable), LoaderDb::selectRace(raceTable), LoaderDb::raceKeyValues());
-    fillHeader(row);
+    fillRaceHeader(row, raceTable == u"RACE");
   });
 }
 

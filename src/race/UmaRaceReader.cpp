@@ -28,37 +28,15 @@ struct Run {
   QString jyo;
   QString barei;  // the age, read only for the entry of the race day
   Long raceNum = 0, wakuban = 0, umaban = 0;
-  Long ninki = 0, jyuni = 0, baTaijyu = 0;
-  float time = 0, timeDiff = 0, haronL3 = 0, futan = 0;
-  QString kisyu, aiteBamei;
-  std::array<Long, 5> corner{};
+  RaceFields::Result result;
   QString raceName, tenko;
   Long kyori = 0, baba = 0, sibaDirt = 0, tosu = 0;
 };
-
-// "1345": 1 minute 34.5 seconds.
-float raceTime(const QString& t) {
-  using RaceFields::number;
-  return float(number(t.mid(0, 1)) * 60 + number(t.mid(1, 2)) + number(t.mid(3, 1)) / 10.0);
-}
-
-// "345" is 34.5 seconds, "575" 57.5 kg: two digits and a tenth.
-float withTenth(const QString& t) {
-  using RaceFields::number;
-  return float(number(t.mid(0, 2)) + number(t.mid(2, 1)) / 10.0);
-}
 
 QStringList names(std::initializer_list<const char*> columns) {
   QStringList list;
   for (const char* c : columns) list << QString::fromLatin1(c);
   return list;
-}
-
-// Runs a prepared query afresh; true when it has a row.
-bool first(db::Statement& s, const QVariantList& params) {
-  s.reset();
-  s.bindAll(params);
-  return s.step();
 }
 
 // The reader's four connections and the statements on them, prepared once.
@@ -87,9 +65,7 @@ class Tables {
     result = db::Statement(
         ZB_function::cnSub[2],
         LoaderDb::select(results, names({"B_Year", "B_MonthDay", "B_JyoCD", "B_RaceNum", "B_Umaban", "B_KettoNum"}),
-                         QStringLiteral("LIMIT 1"),
-                         names({"Ninki", "KakuteiJyuni", "Time", "TimeDiff", "HaronTimeL3", "BaTaijyu", "KisyuRyakusyo",
-                                "Futan", "Bamei1", "Jyuni1c", "Jyuni2c", "Jyuni3c", "Jyuni4c"})));
+                         QStringLiteral("LIMIT 1"), RaceFields::resultColumns()));
     // A registration row carries no pedigree, coat, owner, breeder or run count.
     const QStringList horseColumns =
         umaTable == u"UMA" ? names({"Bamei", "SexCD", "Ketto3InfoBamei1", "Ketto3InfoBamei2", "Ketto3InfoBamei5",
@@ -131,24 +107,14 @@ void readEntry(Tables& t, const db::Statement& a, Run& run) {
 
 void readResult(Tables& t, const db::Statement& a, Long h, Run& run) {
   db::Statement& b = t.result;
-  if (!first(b, {a.text(0), a.text(1), a.text(2), a.text(5), a.text(7), umaKettoNum(h)}))
+  if (!LoaderDb::firstRow(b, {a.text(0), a.text(1), a.text(2), a.text(5), a.text(7), umaKettoNum(h)}))
     throw db::DbError(db::kErrNoCurrentRow, QStringLiteral("UMA_RACE_B"));
-  run.ninki = RaceFields::number(b.text(0));
-  run.jyuni = RaceFields::number(b.text(1));
-  run.time = raceTime(b.text(2));
-  run.timeDiff = float(vb::CDbl(b.text(3)) / 10);
-  run.haronL3 = withTenth(b.text(4));
-  // Not yet weighed, or scratched: no weight.
-  if (vb::IsNumeric(b.text(5))) run.baTaijyu = RaceFields::number(b.text(5));
-  run.kisyu = ZB_function::delSpace(b.text(6));
-  run.futan = withTenth(b.text(7));
-  run.aiteBamei = ZB_function::delSpace(b.text(8));
-  for (int c = 1; c <= 4; ++c) run.corner[size_t(c)] = RaceFields::number(b.text(8 + c));
+  run.result = RaceFields::result(b);
 }
 
 void readRace(Tables& t, const db::Statement& a, Run& run) {
   db::Statement& r = t.race;
-  if (!first(r, {a.text(0), a.text(1), a.text(2), a.text(3), a.text(4), a.text(5)}))
+  if (!LoaderDb::firstRow(r, {a.text(0), a.text(1), a.text(2), a.text(3), a.text(4), a.text(5)}))
     throw db::DbError(db::kErrNoCurrentRow, QStringLiteral("RACE"));
   run.raceName = RaceFields::raceTitle(r.text(0), r.text(1), r.text(2), QStringLiteral("(%1)"), t.codeName);
   run.kyori = RaceFields::number(r.text(3));
@@ -168,16 +134,7 @@ void store(Long h, Long j, const Run& run) {
   zenRaceNum(h, j) = run.raceNum;
   zenWakuban(h, j) = run.wakuban;
   zenUmaban(h, j) = run.umaban;
-  zenNinki(h, j) = run.ninki;
-  zenJyuni(h, j) = run.jyuni;
-  zenTime(h, j) = run.time;
-  zenTimeDiff(h, j) = run.timeDiff;
-  zenHaronL3(h, j) = run.haronL3;
-  zenBaTaijyu(h, j) = run.baTaijyu;
-  zenKisyu(h, j) = run.kisyu;
-  zenFutan(h, j) = run.futan;
-  zenAiteBamei(h, j) = run.aiteBamei;
-  for (int c = 1; c <= 4; ++c) zenCorner(h, j, c) = run.corner[size_t(c)];
+  storeResult(h, j, run.result);
   zenRaceName(h, j) = run.raceName;
   zenKyori(h, j) = run.kyori;
   zenTenko(h, j) = run.tenko;
@@ -212,7 +169,8 @@ void showStep(Long h, const char16_t* step) {
 
 void readHorse(Tables& t, Long h) {
   db::Statement& s = t.horse;
-  if (!first(s, t.horseKeyHead + QVariantList{umaKettoNum(h)})) throw db::DbError(db::kErrNoCurrentRow, umaTable);
+  if (!LoaderDb::firstRow(s, t.horseKeyHead + QVariantList{umaKettoNum(h)}))
+    throw db::DbError(db::kErrNoCurrentRow, umaTable);
   umaBamei(h) = ZB_function::delSpace(s.text(0));
   showStep(h, u"(1/3)");
   umaSexAge(h) = t.codeName(QStringLiteral("2202"), s.text(1), 1);
@@ -232,7 +190,7 @@ void readRuns(Tables& t, Long h, bool& skipped) {
   // Every slot exists: the model is sized for the most stored runs.
   const Long last = std::min(kLastSlot, zenDate.ubound(2));
   Long j = 0;
-  for (bool more = first(a, {umaKettoNum(h)}); more && j <= last; more = a.step()) {
+  for (bool more = LoaderDb::firstRow(a, {umaKettoNum(h)}); more && j <= last; more = a.step()) {
     skipOnError(skipped, [&] {
       const QDate day = RaceFields::raceDay(a.text(0), a.text(1));
       if (day > raceDate) return;  // a later race of the horse
@@ -251,6 +209,20 @@ void readRuns(Tables& t, Long h, bool& skipped) {
 }
 
 }  // namespace
+
+void storeResult(Long horse, Long run, const RaceFields::Result& result) {
+  const Long h = horse, j = run;
+  zenNinki(h, j) = result.ninki;
+  zenJyuni(h, j) = result.jyuni;
+  zenTime(h, j) = result.time;
+  zenTimeDiff(h, j) = result.timeDiff;
+  zenHaronL3(h, j) = result.haronL3;
+  zenBaTaijyu(h, j) = result.baTaijyu;
+  zenKisyu(h, j) = result.kisyu;
+  zenFutan(h, j) = result.futan;
+  zenAiteBamei(h, j) = result.aiteBamei;
+  for (int c = 1; c <= 4; ++c) zenCorner(h, j, c) = result.corner[size_t(c)];
+}
 
 void readUmaRace() {
   const QString message = QStringLiteral("readData算出エラー(err-AA03)");

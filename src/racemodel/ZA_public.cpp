@@ -127,38 +127,70 @@ void iniRaceData() {
 
 namespace {
 
-template <class... A>
-void sizeHorses(int horses, A&... arrays) {
-  (arrays.redim(0, horses), ...);
+// How redimRaceData sizes an array: (horse, run), per horse, (horse, 0..1),
+// the corners (horse, run, 0..4) and the head-to-head table.
+struct PerRunShape {};
+struct PerHorseShape {};
+struct PairShape {};
+struct CornerShape {};
+struct TaisenShape {};
+
+// Every array of the model that a race sizes, by shape: the one list of
+// them, so that sizing and saving the model can never miss one.
+template <class F>
+void eachArray(F&& f) {
+  f(PerRunShape{}, zenDate, zenJyo, zenRaceNum, zenRaceName, zenKyori, zenTenko, zenBaba, zenSibaDirt, zenWakuban,
+    zenUmaban, zenNinki, zenJyuni, zenTosu, zenTime, zenTimeDiff, zenHaronL3, zenBaTaijyu, zenKisyu, zenFutan,
+    zenAiteBamei, zenClass, zenZyo02, zenCyoukyou);
+  f(PerRunShape{}, zenSisuu, zenAgariSisuu, zenBabaSisuu, zenHoseiSisuu, zenGraphX, zenGraphY, zenGraphOffset);
+  f(CornerShape{}, zenCorner);
+  f(PerHorseShape{}, umaBamei, umaSexAge, umaKetto1Bamei, umaKetto2Bamei, umaKetto5Bamei, umaKeiro, umaBanusi,
+    umaBreeder, umaChokyosi, umaRaceCount, umaUrl);
+  f(PerHorseShape{}, hoseiAve, kisoSisuu, yosouSisuu, tekiseiZyo, tekiseiSiba, tekiseiKyori, tekiseiKankaku,
+    tekiseiKisyu, tekiseiWaku, tekiseiSougou, umaSirusi, umaRunEnd);
+  f(PerHorseShape{}, umaSyubetu1, umaSyubetu2, umaSyubetu3, webSirusi, webYosou);
+  f(PairShape{}, kyakusituVal, yosouRank, umaLabelVal1, umaLabelVal2, kihonSisuu);
+  f(TaisenShape{}, taisenWinLose);
 }
 
-template <class... A>
-void sizeRuns(int horses, int runs, A&... arrays) {
-  (arrays.redim(0, horses, 0, runs), ...);
-}
+struct Sizer {
+  int horses;
+  int runs;
+  template <class... A>
+  void operator()(PerRunShape, A&... arrays) const {
+    (arrays.redim(0, horses, 0, runs), ...);
+  }
+  template <class... A>
+  void operator()(PerHorseShape, A&... arrays) const {
+    (arrays.redim(0, horses), ...);
+  }
+  template <class... A>
+  void operator()(PairShape, A&... arrays) const {
+    (arrays.redim(0, horses, 0, 1), ...);
+  }
+  void operator()(CornerShape, Array3<Long>& corner) const { corner.redim(horses, runs, 4); }
+  void operator()(TaisenShape, Array3<float>& table) const { table.redim(horses, horses, 1); }
+};
 
-template <class... A>
-void sizePairs(int horses, A&... arrays) {
-  (arrays.redim(0, horses, 0, 1), ...);
+// Keeps a copy of each value and the way to put it back.
+template <class... V>
+void keep(std::vector<std::function<void()>>& restore, V&... values) {
+  (restore.push_back([&value = values, copy = values]() mutable { value = std::move(copy); }), ...);
 }
 
 }  // namespace
 
-void redimRaceData(const Long& horses, const Long& runs) {
-  sizeRuns(horses, runs, zenDate, zenJyo, zenRaceNum, zenRaceName, zenKyori, zenTenko, zenBaba, zenSibaDirt, zenWakuban,
-           zenUmaban, zenNinki, zenJyuni, zenTosu, zenTime, zenTimeDiff, zenHaronL3, zenBaTaijyu, zenKisyu, zenFutan,
-           zenAiteBamei, zenClass, zenZyo02, zenCyoukyou);
-  sizeRuns(horses, runs, zenSisuu, zenAgariSisuu, zenBabaSisuu, zenHoseiSisuu, zenGraphX, zenGraphY, zenGraphOffset);
-  zenCorner.redim(horses, runs, 4);
+void redimRaceData(const Long& horses, const Long& runs) { eachArray(Sizer{horses, runs}); }
 
-  sizeHorses(horses, umaBamei, umaSexAge, umaKetto1Bamei, umaKetto2Bamei, umaKetto5Bamei, umaKeiro, umaBanusi,
-             umaBreeder, umaChokyosi, umaRaceCount, umaUrl);
-  sizeHorses(horses, hoseiAve, kisoSisuu, yosouSisuu, tekiseiZyo, tekiseiSiba, tekiseiKyori, tekiseiKankaku,
-             tekiseiKisyu, tekiseiWaku, tekiseiSougou, umaSirusi, umaRunEnd);
-  sizeHorses(horses, umaSyubetu1, umaSyubetu2, umaSyubetu3, webSirusi, webYosou);
+SavedRaceModel::SavedRaceModel() {
+  keep(restore_, raceDate, raceJyo, raceNum, raceCode, raceBabaCD, raceKyori, raceName, raceJyoken, umaCount,
+       raceCourse, raceSibaDirt, maxRunCount);
+  keep(restore_, umaKettoNum, jyoName, webZyuni, rentaiLine, graphBase, umaIdx);
+  eachArray([this](auto, auto&... arrays) { keep(restore_, arrays...); });
+}
 
-  sizePairs(horses, kyakusituVal, yosouRank, umaLabelVal1, umaLabelVal2, kihonSisuu);
-  taisenWinLose.redim(horses, horses, 1);
+SavedRaceModel::~SavedRaceModel() {
+  for (const auto& put : restore_) put();
 }
 
 }  // namespace ZA_public

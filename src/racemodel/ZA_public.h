@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/VbArray.h"
@@ -200,5 +201,21 @@ void iniRaceData();
 // (0..horses, 0..runs) anew, all values empty. umaKettoNum, jyoName,
 // rentaiLine, graphBase and webZyuni keep what they hold.
 void redimRaceData(const Long& horses, const Long& runs);
+
+// The whole race model as it stands when made: the race header, every array
+// redimRaceData sizes, umaKettoNum, jyoName, webZyuni, the whole-race values
+// and the selected horse. It puts all of it back when it goes, however the
+// work between ends: a tool that reads other races through the model (the
+// maker's export) leaves the window's race as the window shows it.
+class SavedRaceModel {
+ public:
+  SavedRaceModel();
+  ~SavedRaceModel();
+  SavedRaceModel(const SavedRaceModel&) = delete;
+  SavedRaceModel& operator=(const SavedRaceModel&) = delete;
+
+ private:
+  std::vector<std::function<void()>> restore_;
+};
 
 }  // namespace ZA_public

@@ -105,11 +105,10 @@ TEST_F(ControlForm, LoadsTheMeetingOfTheSelectionTodaysDateAndTheSharingFlag) {
   EXPECT_EQ(form->lbl01->text(), QStringLiteral("DBの兼用"));
   EXPECT_EQ(form->txtFileName->text(), QStringLiteral("pdfFileName"));
   EXPECT_EQ(form->Label10->text(), QStringLiteral("Label10"));
-  // The tools of this program are there; those still to come stand greyed.
-  for (QPushButton* b : {form->CommHtml, form->CommTanitu, form->cmdPdfOut, form->cmdCalSisuu, form->cmdTest})
+  // Every tool is there.
+  for (QPushButton* b : {form->CommHtml, form->CommTanitu, form->cmdPdfOut, form->cmdCalSisuu, form->cmdCalTeki,
+                         form->cmdWriteKaisyu, form->cmdZyusyou, form->cmdTest, form->cmdWriteSisuu})
     EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
-  for (QPushButton* b : {form->cmdCalTeki, form->cmdWriteKaisyu, form->cmdZyusyou, form->cmdWriteSisuu})
-    EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
 }
 
 TEST_F(ControlForm, ShownAgainAfterAToolHidItItKeepsItsFirstLoadAndClosedItLoadsAfresh) {

@@ -128,3 +128,38 @@ TEST(MakerFiles, TheTemplateIsMadeFromTheInstalledTrackFileOrEmptyWithOneVersion
   MakerFiles::ensureTemplate(templ);
   EXPECT_EQ(folder.read(QStringLiteral("情報ファイル/motofile.mdb")), before);
 }
+
+// The sibling product's database lies where its folder takes the place of
+// this product's: every "/Pendrikol" of the application path, and nothing
+// else, becomes "/Quendrel".
+TEST(MakerFiles, TheSiblingsDatabaseLiesInItsOwnFolderBesideThisOne) {
+  const QString saved = ZB_function::appPath;
+  const std::pair<const char*, const char*> cases[] = {
+      {"/opt/Pendrikol/", "/opt/Quendrel/NAR_data.dat"},
+      {"/Pendrikol/x/Pendrikol/", "/Quendrel/x/Quendrel/NAR_data.dat"},
+      {"/opt/MyPendrikol/", "/opt/MyPendrikol/NAR_data.dat"},
+      {"/opt/pendrikol/", "/opt/pendrikol/NAR_data.dat"},
+  };
+  for (const auto& [app, expected] : cases) {
+    ZB_function::appPath = QString::fromLatin1(app);
+    EXPECT_EQ(MakerFiles::narDataPath(), QString::fromLatin1(expected)) << app;
+  }
+  ZB_function::appPath = saved;
+}
+
+TEST(MakerFiles, TheSiblingsDatabaseIsMadeWhenMissingAndATableItLacksIsAdded) {
+  TempAppFolder folder;
+  const QString path = MakerFiles::narDataPath();
+  MakerFiles::ensureNarData(path);
+  for (const TrackFile::Table& t : MakerFiles::narLayout())
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT COUNT(*) FROM ") + t.name), QStringList{"0"}) << t.name.toStdString();
+  {
+    db::Connection c;
+    c.open(path);
+    c.execute(QStringLiteral("INSERT INTO T_Rdata (R_code) VALUES ('Ｊ東京09050311')"));
+    c.execute(QStringLiteral("DROP TABLE T_Useiseki"));
+  }
+  MakerFiles::ensureNarData(path);
+  EXPECT_EQ(rows(path, QStringLiteral("SELECT R_code FROM T_Rdata")), QStringList{QStringLiteral("Ｊ東京09050311")});
+  EXPECT_EQ(rows(path, QStringLiteral("SELECT COUNT(*) FROM T_Useiseki")), QStringList{"0"});
+}

@@ -81,18 +81,9 @@ class WebCrawl : public racetest::RaceTest {
 
   // The rows of Anal: day, course, race, the five picks and the state.
   static QStringList analRows() {
-    db::Connection conn;
-    conn.open(MakerFiles::analPath());
-    const db::Recordset rows =
-        conn.query(QStringLiteral("SELECT date, zyo, rno, \"zyuni(1)\", \"zyuni(2)\", \"zyuni(3)\", \"zyuni(4)\", "
-                                  "\"zyuni(5)\", tekicyu FROM anal ORDER BY date, zyo, rno"));
-    QStringList out;
-    for (const QVariantList& row : rows.rows()) {
-      QStringList cells;
-      for (const QVariant& v : row) cells << v.toString();
-      out << cells.join(u'|');
-    }
-    return out;
+    return rowTexts(MakerFiles::analPath(),
+                    QStringLiteral("SELECT date, zyo, rno, \"zyuni(1)\", \"zyuni(2)\", \"zyuni(3)\", \"zyuni(4)\", "
+                                   "\"zyuni(5)\", tekicyu FROM anal ORDER BY date, zyo, rno"));
   }
 
   // The mark shown for horse `umaban` on a race page.

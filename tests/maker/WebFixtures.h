@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include "platform/Cp932.h"
+#include "platform/Db.h"
 #include "racemodel/ZA_public.h"
 #include "support/AppFolder.h"
 
@@ -30,6 +31,20 @@ inline const QByteArray kSettings =
 inline QByteArray readFile(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The rows of a query on `file`, each as its cells joined by "|".
+inline QStringList rowTexts(const QString& file, const QString& sql, const QVariantList& params = {}) {
+  db::Connection conn;
+  conn.open(file);
+  const db::Recordset rows = conn.query(sql, params);
+  QStringList out;
+  for (const QVariantList& row : rows.rows()) {
+    QStringList cells;
+    for (const QVariant& v : row) cells << v.toString();
+    out << cells.join(u'|');
+  }
+  return out;
 }
 
 inline QString goldenPath(const QString& name) {

@@ -129,6 +129,72 @@ TEST(RaceModel, IniRaceDataClearsTheHeaderAndKeepsTheRest) {
   EXPECT_EQ(zenSisuu(1, 1), 5.0f);
 }
 
+// A tool that reads other races through the model puts the shown race back
+// when it ends, also when it ends in an error.
+TEST(RaceModel, ASavedModelComesBackWholeHoweverTheWorkBetweenEnds) {
+  iniRaceData();
+  raceDate = QDate(2024, 6, 2);
+  raceJyo = QStringLiteral("05");
+  raceName = QStringLiteral("ダービー GI");
+  raceNum = 11;
+  umaCount = 2;
+  maxRunCount = 3;
+  umaIdx = 2;
+  rentaiLine = 70;
+  webZyuni(1) = 2;
+  umaKettoNum.redim(0, 2);
+  umaKettoNum(2) = QStringLiteral("2021100002");
+  redimRaceData(2, 3);
+  fillSomething();
+
+  try {
+    SavedRaceModel saved;
+    // What the export does: one race after the other, run 0 only.
+    iniRaceData();
+    raceJyo = QStringLiteral("08");
+    umaCount = 18;
+    umaIdx = 18;
+    jyoName[5] = QStringLiteral("x");
+    redimRaceData(18, 1);
+    zenTime(18, 0) = 99;
+    umaKettoNum.redim(0, 0);
+    webZyuni(1) = 7;
+    rentaiLine = 0;
+    throw VbError(5, QStringLiteral("a race that failed"));
+  } catch (const VbError&) {
+  }
+
+  EXPECT_EQ(raceDate, QDate(2024, 6, 2));
+  EXPECT_EQ(raceJyo, QStringLiteral("05"));
+  EXPECT_EQ(raceName, QStringLiteral("ダービー GI"));
+  EXPECT_EQ(raceNum, 11);
+  EXPECT_EQ(umaCount, 2);
+  EXPECT_EQ(maxRunCount, 3);
+  EXPECT_EQ(umaIdx, 2);
+  EXPECT_EQ(rentaiLine, 70.0f);
+  EXPECT_EQ(webZyuni(1), 2.0f);
+  EXPECT_EQ(jyoName[5], QStringLiteral("東京"));
+  EXPECT_EQ(umaKettoNum(2), QStringLiteral("2021100002"));
+  // Every array has its old bounds and values again.
+  EXPECT_EQ(zenDate.ubound(1), 2);
+  EXPECT_EQ(zenTime.ubound(2), 3);
+  EXPECT_EQ(zenCorner.ubound(2), 3);
+  EXPECT_EQ(taisenWinLose.ubound(2), 2);
+  EXPECT_EQ(zenDate(1, 1), QDate(2024, 1, 6));
+  EXPECT_EQ(zenJyo(1, 1), QStringLiteral("05"));
+  EXPECT_EQ(zenTime(2, 3), 96.5f);
+  EXPECT_EQ(zenCorner(2, 3, 4), 7);
+  EXPECT_EQ(zenSisuu(1, 0), 70.0f);
+  EXPECT_EQ(umaBamei(2), QStringLiteral("ウマ"));
+  EXPECT_EQ(umaSirusi(1), QStringLiteral("◎"));
+  EXPECT_EQ(kyakusituVal(1, 1), 3.0f);
+  EXPECT_EQ(yosouRank(2, 0), 1);
+  EXPECT_EQ(taisenWinLose(2, 1, 1), 4.0f);
+  EXPECT_EQ(zenGraphX(1, 2), 100);
+  EXPECT_EQ(webYosou(1), 5.0f);
+  EXPECT_EQ(kihonSisuu(2, 1), 9.0f);
+}
+
 // Fields that no part of the program fills: whatever was left in them, a
 // load leaves them empty.
 class RaceModelLoad : public racetest::RaceTest {};

@@ -1,13 +1,16 @@
 // Maker mode from the running program: the main window's "Command1" opens
 // the control form, whose buttons write the graph-PDF link text, build an
-// edition of the track information file from the store, publish a race day
-// and write the blog text of the race shown.
+// edition of the track information file from the store, publish a race day,
+// write the blog text of the race shown, score the stored predictions, write
+// the return-rate and graded-race pages and export a month to the sibling
+// product.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +23,7 @@
 #include "maker/MakerFiles.h"
 #include "maker/MakerSettings.h"
 #include "platform/Cp932.h"
+#include "platform/Vb.h"
 #include "store/Layout.h"
 #include "ui/AF_print.h"
 #include "ui/AF_startPrint.h"
@@ -35,6 +39,11 @@ class MakerMode : public uitest::WindowTest {
     delete DA_Auto::loaded();
     kanriMode = false;
     useSiblingDB = false;
+  }
+
+  QString text(const QString& name) const {
+    QFile f(folder.path(name));
+    return f.open(QIODevice::ReadOnly) ? cp932::decode(f.readAll()) : QString();
   }
 
   // Ten races of two runners at 中山 on 24 December 2006, each run in 96.0 s
@@ -223,4 +232,103 @@ TEST_F(MakerMode, TheCrawlPublishesTheDayAndTheBlogTextTheRaceShown) {
   EXPECT_TRUE(host->shown.empty()) << host->prompts().join(u'|').toStdString();
   EXPECT_FALSE(form->isVisible());
   EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("01goo書込み.txt"))));
+}
+
+TEST_F(MakerMode, TheScoringThePagesAndTheExportRunFromTheFormAndTheShownRaceStays) {
+  writeTrackFile(7);
+  AA_main& w = window();
+  ui::routines() = ui::defaultRoutines();
+  // A graded race of this year, published with horses 1 and 2 picked first
+  // and second, which came first and second.
+  const QDate day(QDate::currentDate().year(), 1, 4);
+  const QString year = vb::Format(day, u"yyyy");
+  {
+    racetest::Batch b;
+    racetest::Race race = racetest::raceOf(day, 2);
+    race.gradeCD = QStringLiteral("C");
+    race.ryakusyo10 = QStringLiteral("中山金杯");
+    racetest::Builder(b).raceCard(race, 2);
+  }
+  {
+    // The runners' names as the race card gives them.
+    db::Connection entries;
+    entries.open(store::tableFilePath(QStringLiteral("UMA_RACE_A")));
+    entries.execute(QStringLiteral("UPDATE UMA_RACE_A SET Bamei = 'ウマ' || Umaban"));
+  }
+  {
+    db::Connection harai;
+    harai.open(store::tableFilePath(QStringLiteral("HARAI")));
+    racetest::TableWriter(harai, QStringLiteral("HARAI"))
+        .add({{"Year", year},
+              {"MonthDay", vb::Format(day, u"mmdd")},
+              {"JyoCD", "05"},
+              {"Kaiji", "01"},
+              {"Nichiji", "02"},
+              {"RaceNum", "11"},
+              {"PayFukusyoUmaban1", "01"},
+              {"PayFukusyoUmaban2", "02"},
+              {"PayUmarenPay1", "000001230"}});
+    MakerFiles::ensureAnal(MakerFiles::analPath());
+    db::Connection anal;
+    anal.open(MakerFiles::analPath());
+    anal.execute(QStringLiteral("INSERT INTO Anal (\"Date\", Zyo, Rno, \"Zyuni(1)\", \"Zyuni(2)\", Tekicyu) "
+                                "VALUES (?, '05', 11, 1, 2, 'No')"),
+                 {TrackFile::dateValue(day)});
+  }
+  uitest::buildRace();
+  uitest::finishLoad();
+  w.selectTab(QStringLiteral("グラフ表示"));
+  const QString title = w.lblRaceName->text();
+  const QString view = viewMode;
+
+  w.commAuto->click();
+  DA_Auto* form = DA_Auto::loaded();
+  ASSERT_NE(form, nullptr);
+  const QString page = folder.path(QStringLiteral("01回収率.html"));
+  form->cmbNenTeki->setCurrentText(year);
+  form->cmbTukiTeki->setCurrentText(QStringLiteral("01"));
+  form->cmdCalTeki->click();
+  EXPECT_EQ(host->prompts(), QStringList{page + QStringLiteral(" へ出力しました")});
+  {
+    db::Connection anal;
+    anal.open(MakerFiles::analPath());
+    EXPECT_EQ(anal.scalar(QStringLiteral("SELECT Tekicyu || UmaRen FROM Anal")).toString(), QStringLiteral("○1230"));
+  }
+  EXPECT_TRUE(text(QStringLiteral("01回収率.html"))
+                  .contains(QStringLiteral("<TD>") + year +
+                            QStringLiteral("/01単月</TD><TD>129.2%</TD><TD>100.0%</TD><TD>1</TD>")));
+  host->shown.clear();
+  form->cmdWriteKaisyu->click();
+  EXPECT_EQ(host->prompts(), QStringList{page + QStringLiteral(" へ出力しました")});
+
+  host->shown.clear();
+  form->cmdZyusyou->click();
+  EXPECT_EQ(host->prompts(), QStringList{QStringLiteral("出力完了")});
+  EXPECT_TRUE(text(QStringLiteral("重賞成績.html")).contains(QStringLiteral("<TD>中山金杯")));
+
+  host->shown.clear();
+  form->cmbNen02->setCurrentText(year);
+  form->cmbTuki02->setCurrentText(QStringLiteral("01"));
+  form->cmdWriteSisuu->click();
+  EXPECT_EQ(host->prompts(), QStringList{QStringLiteral("完了")});
+  EXPECT_EQ(form->Label10->text(), year + QStringLiteral("/01/31"));
+  {
+    db::Connection nar;
+    nar.open(MakerFiles::narDataPath());
+    EXPECT_EQ(nar.scalar(QStringLiteral("SELECT R_code FROM T_Rdata")).toString(),
+              QStringLiteral("Ｊ東京") + vb::Format(day, u"yymmdd") + QStringLiteral("11"));
+    EXPECT_EQ(nar.scalar(QStringLiteral("SELECT COUNT(*) FROM T_Useiseki")).toInt(), 2);
+  }
+  EXPECT_TRUE(form->isVisible());
+
+  // The window still shows its race, and the model is that race's.
+  EXPECT_EQ(w.lblRaceName->text(), title);
+  EXPECT_EQ(viewMode, view);
+  EXPECT_EQ(raceName, QStringLiteral("ダービー GI"));
+  EXPECT_EQ(umaCount, 4);
+  EXPECT_EQ(umaBamei(4), QStringLiteral("ミドリノホシ"));
+  EXPECT_EQ(zenSisuu.ubound(2), 8);
+  // Another view draws the race without a fault.
+  w.selectTab(QStringLiteral("馬柱（印刷イメージ）"));
+  EXPECT_EQ(host->prompts(), QStringList{QStringLiteral("完了")});
 }
