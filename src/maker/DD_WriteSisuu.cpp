@@ -149,12 +149,16 @@ bool writeSisuuMonth(const Panel& panel) {
                    msgbox::vbExclamation);
     return false;
   }
-  const SavedRaceModel shown;
-  Files files;
-  const QDate first(panel.year.toInt(), panel.month.toInt(), 1);
-  for (QDate day = first; day.month() == first.month() && day <= first.addDays(31); day = day.addDays(1)) {
-    if (panel.showDay) panel.showDay(vb::Format(day, u"yyyy/mm/dd"));
-    exportDay(day, files);
+  {
+    // The shown race is back, and the files closed, before the message: the
+    // window may redraw its race while the box is up.
+    const SavedRaceModel shown;
+    Files files;
+    const QDate first(panel.year.toInt(), panel.month.toInt(), 1);
+    for (QDate day = first; day.month() == first.month() && day <= first.addDays(31); day = day.addDays(1)) {
+      if (panel.showDay) panel.showDay(vb::Format(day, u"yyyy/mm/dd"));
+      exportDay(day, files);
+    }
   }
   msgbox::MsgBox(QStringLiteral("完了"), msgbox::vbOKOnly);
   return true;

@@ -90,7 +90,7 @@ class Export : public racetest::RaceTest {
     racetest::Race jump = raceAt(QStringLiteral("05"), QStringLiteral("12"));
     jump.trackCD = QStringLiteral("51");
     jump.kyori = QStringLiteral("3000");
-    jump.ryakusyo10 = QStringLiteral("障害");
+    jump.ryakusyo10 = QStringLiteral("障害オープン記念ステークス");
     race(b, jump, std::vector<Runner>(2));
 
     racetest::Race kyoto = raceAt(QStringLiteral("08"), QStringLiteral("01"));
@@ -132,6 +132,17 @@ class Export : public racetest::RaceTest {
 
 QString nhkCode() { return QStringLiteral("Ｊ東京09050311"); }
 
+// A host that notes the race the model holds while each box is up: the
+// window behind it may redraw meanwhile (a resize draws the graph anew).
+class ModelAtMessage : public msgbox::ScriptedHost {
+ public:
+  int show(const QString& prompt, int style, const QString& title) override {
+    raceNames << raceName;
+    return ScriptedHost::show(prompt, style, title);
+  }
+  QStringList raceNames;
+};
+
 }  // namespace
 
 TEST(ExportFormula, TheIndicesAddFourteenAndATermOfTheWeightCarried) {
@@ -159,12 +170,13 @@ TEST_F(Export, TheMonthsCentralRacesAndTheirRunnersGoToTheSiblingsDatabase) {
   // Without "/Pendrikol" in its path the file lies in the application folder.
   ASSERT_EQ(MakerFiles::narDataPath(), ZB_function::appPath + QStringLiteral("NAR_data.dat"));
 
-  EXPECT_EQ(webtest::rowTexts(MakerFiles::narDataPath(),
-                              QStringLiteral("SELECT R_code, R_date, R_no, R_name, R_baba, R_kyori, R_zyo, R_siba, "
-                                             "R_tousuu FROM T_Rdata ORDER BY R_code")),
-            (QStringList{QStringLiteral("Ｊ京都09050301|2009-05-03|1|未勝利|3|1800|Ｊ京都|0|1"),
-                         QStringLiteral("Ｊ東京09050311|2009-05-03|11|ＮＨＫマイルカップ記 GI|2|1600|Ｊ東京|1|18"),
-                         QStringLiteral("Ｊ東京09050312|2009-05-03|12|障害 未勝利|0|3000|Ｊ東京|2|2")}));
+  EXPECT_EQ(
+      webtest::rowTexts(MakerFiles::narDataPath(),
+                        QStringLiteral("SELECT R_code, R_date, R_no, R_name, R_baba, R_kyori, R_zyo, R_siba, "
+                                       "R_tousuu FROM T_Rdata ORDER BY R_code")),
+      (QStringList{QStringLiteral("Ｊ京都09050301|2009-05-03|1|未勝利|3|1800|Ｊ京都|0|1"),
+                   QStringLiteral("Ｊ東京09050311|2009-05-03|11|ＮＨＫマイルカップ記 GI|2|1600|Ｊ東京|1|18"),
+                   QStringLiteral("Ｊ東京09050312|2009-05-03|12|障害オープン記念ステ 未勝利|0|3000|Ｊ東京|2|2")}));
   EXPECT_EQ(count(QStringLiteral("T_Useiseki")), 21);
 
   // Horse 1 carried 55 kg, horse 2 57 kg: the formula's figures with the
@@ -230,7 +242,14 @@ TEST_F(Export, TheShownRaceIsTheModelsAgainAfterTheExportAndAfterAFailure) {
     EXPECT_EQ(umaBamei(3), QStringLiteral("ヒョウジ"));
     EXPECT_TRUE(raceCode.isEmpty());
   };
-  ASSERT_TRUE(exportMonth(QStringLiteral("2009"), QStringLiteral("05")));
+  ModelAtMessage seen;
+  msgbox::setHost(&seen);
+  const bool exported = exportMonth(QStringLiteral("2009"), QStringLiteral("05"));
+  msgbox::setHost(&host.get());
+  ASSERT_TRUE(exported);
+  EXPECT_EQ(seen.prompts(), QStringList{QStringLiteral("完了")});
+  // The race is back before "完了" is shown, not only once it is answered.
+  EXPECT_EQ(seen.raceNames, QStringList{QStringLiteral("表示中のレース")});
   expectShownRace();
 
   // A runner numbered above the race's registered horses stops the export

@@ -55,6 +55,16 @@ class ScoringTest : public ::testing::Test {
  protected:
   ScoringTest() {
     ZA_public::kanriMode = true;
+    prepareFolder();
+  }
+  ~ScoringTest() override {
+    ZA_public::kanriMode = false;
+    ZA_public::useSiblingDB = false;
+  }
+
+  // The store's two tables, the code table, the settings and Anal.mdb in
+  // the application folder as it stands.
+  void prepareFolder() {
     QDir().mkpath(store::dataDBFolder());
     clsCreateMDB maker;
     for (const char* table : {"HARAI", "RACE"}) maker.createTableFile(QString::fromLatin1(table));
@@ -63,7 +73,6 @@ class ScoringTest : public ::testing::Test {
     folder.write(QStringLiteral("Veltrano.ini"), webtest::kSettings);
     MakerFiles::ensureAnal(MakerFiles::analPath());
   }
-  ~ScoringTest() override { ZA_public::kanriMode = false; }
 
   void addAnal(const AnalRow& r) {
     anal().execute(QStringLiteral("INSERT INTO Anal (\"Date\", Zyo, Rno, \"Zyuni(1)\", \"Zyuni(2)\", \"Zyuni(3)\", "

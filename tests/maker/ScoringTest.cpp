@@ -1,6 +1,7 @@
 // The scoring of the stored predictions against the stored payouts, and the
 // period the two runs take from the form's year and month.
 #include "ScoringFixtures.h"
+#include "maker/DA_Auto.h"
 #include "maker/DC_calTekicyu.h"
 
 using namespace scoringtest;
@@ -140,6 +141,26 @@ TEST_F(Scoring, TheRunsWriteThePageAndSayWhereAndTheWebRunScoresNothing) {
       page(QStringLiteral("01回収率.html"))
           .contains(QStringLiteral("<TD>2009/05単月</TD><TD>129.2%</TD><TD>100.0%</TD><TD>1</TD><TD>478.8%</TD>")))
       << page(QStringLiteral("01回収率.html")).toStdString();
+}
+
+// The maker's tools read the application folder's own store even when the
+// race loader reads the shared one (database sharing: the folder named with
+// "Pendrikol" in place of "Murasvek", missing here).
+TEST_F(Scoring, TheApplicationFoldersOwnStoreIsReadWhateverDatabaseSharingSays) {
+  ZB_function::appPath = folder.path() + QStringLiteral("Murasvek/");
+  prepareFolder();
+  ZA_public::useSiblingDB = true;
+  addAnal({kDay});
+  addPayout(kDay, QStringLiteral("05"), 11, {QStringLiteral("03"), QStringLiteral("07"), QStringLiteral("01")},
+            QStringLiteral("000005230"), QStringLiteral("000014560"));
+  addRace(kDay, QStringLiteral("05"), 11, QStringLiteral("ＮＨＫマイルＣ"), QStringLiteral("ＮＨＫマイル"),
+          QStringLiteral("A"));
+  const bool scored = DC_calTekicyu::runTekicyu(QStringLiteral("2009"), QStringLiteral("05"));
+  DA_Auto::writeZyusyouHtml(QDate(2009, 6, 1));
+  ASSERT_TRUE(scored);
+  EXPECT_EQ(analRows(), QStringList{QStringLiteral("2009-05-03|05|11|◎|1|2|3|5230|14560")});
+  EXPECT_TRUE(page(QStringLiteral("01回収率.html")).contains(QStringLiteral("<TD>ＮＨＫマイル</TD><TD>◎○</TD>")));
+  EXPECT_TRUE(page(QStringLiteral("重賞成績.html")).contains(QStringLiteral("<TD>ＮＨＫマイルＣ</TD>")));
 }
 
 TEST(ScoringMarks, ARankGivesItsMarkAndAnythingElseNone) {
