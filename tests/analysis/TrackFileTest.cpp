@@ -80,6 +80,22 @@ TEST_F(TrackFileLayout, RowsReadBackThroughTheLookupsAndTheEditionDate) {
   EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_sisuu")).toInt(), 0);
 }
 
+TEST_F(TrackFileLayout, DaysAreStoredAsYearMonthDayTexts) {
+  const struct {
+    QDate day;
+    const char* text;
+  } days[] = {{QDate(2024, 5, 26), "2024-05-26"},
+              {QDate(1999, 12, 31), "1999-12-31"},
+              {QDate(2003, 4, 1), "2003-04-01"},
+              {QDate(987, 6, 5), "0987-06-05"},
+              {QDate(9999, 12, 31), "9999-12-31"}};
+  for (const auto& d : days) {
+    EXPECT_EQ(TrackFile::dateValue(d.day), QVariant(QString::fromLatin1(d.text))) << d.text;
+    EXPECT_EQ(TrackFile::dateFrom(TrackFile::dateValue(d.day)), d.day) << d.text;
+  }
+  EXPECT_TRUE(TrackFile::dateValue(QDate()).isNull());
+}
+
 TEST_F(TrackFileLayout, ALookupOnAClosedConnectionOrAMissingTableFails) {
   db::Connection closed;
   TrackFile::Lookup onClosed(closed, TrackFile::kJockey);
