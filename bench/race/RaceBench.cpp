@@ -88,6 +88,8 @@ racetest::Entry entry(const RaceKey& key, const QString& horse, int umaban, int 
   e.time = QStringLiteral("1%1%2").arg(10 + seed % 40).arg(seed % 10);
   e.haronL3 = QStringLiteral("3%1%2").arg(4 + seed % 3).arg(seed % 10);
   e.baTaijyu = QString::number(440 + seed % 60);
+  // Jockeys of the track file's table, and two it does not know.
+  e.kisyu = QString::fromUtf16(anatest::kBigJockeys[size_t(seed % 12)]);
   return e;
 }
 

@@ -164,9 +164,29 @@ const LookupSpec kDraw{
     QStringLiteral("T_waku"), {"W_zyo", "W_kyori", "W_waku", "W_sibaD"}, QStringLiteral("W_kakeritu")};
 const LookupSpec kJockey{QStringLiteral("T_kisyu"), {"name"}, QStringLiteral("point")};
 
-Lookup::Lookup(db::Connection& conn, LookupSpec spec) : conn_(conn), spec_(std::move(spec)) {}
+Lookup::Lookup(db::Connection& conn, LookupSpec spec, Remember remember)
+    : conn_(conn), spec_(std::move(spec)), remember_(remember) {}
 
 std::optional<db::Value> Lookup::first(const QVariantList& keys) {
+  if (remember_ == Remember::Nothing) return query(keys);
+  // The keys as they are bound: each one's type and length, then its text,
+  // so that no two sets of keys give one text.
+  QString key;
+  key.reserve(64);
+  for (const QVariant& k : keys) {
+    const QString text = k.toString();
+    key += QChar(char16_t(k.typeId()));
+    key += QChar(char16_t(text.size()));
+    key += QChar(char16_t(text.size() >> 16));
+    key += text;
+  }
+  if (const auto kept = results_.constFind(key); kept != results_.cend()) return *kept;
+  std::optional<db::Value> result = query(keys);
+  results_.insert(key, result);
+  return result;
+}
+
+std::optional<db::Value> Lookup::query(const QVariantList& keys) {
   if (!stmt_.valid()) {
     // A connection that failed to open stays closed; the lookup is where the
     // caller learns about it.

@@ -41,7 +41,8 @@ Lookup& OpenFile::lookup(const LookupSpec& spec) {
   for (auto& [kind, prepared] : lookups_)
     if (kind == &spec) return *prepared;
   if (!conn_) db::raiseObjectClosed();
-  lookups_.emplace_back(&spec, std::make_unique<Lookup>(*conn_, spec));
+  // The file's read lock is held until close(): a result read once stands.
+  lookups_.emplace_back(&spec, std::make_unique<Lookup>(*conn_, spec, Lookup::Remember::Results));
   return *lookups_.back().second;
 }
 

@@ -4,8 +4,10 @@
 // step that would open the file, prepare its lookups, read a few rows and
 // close it again: opening and preparing cost more than the reading. While a
 // Session lives, every step reads through one connection of the session,
-// opened by the first step that needs it, with each lookup prepared once;
-// the session closes it when it ends. Without a session each step opens and
+// opened by the first step that needs it, with each lookup prepared once
+// and each of its results read once (the runners share race days, base
+// times and jockeys; the file's read lock keeps the rows as they were); the
+// session closes it when it ends. Without a session each step opens and
 // closes the file itself.
 //
 // A step that ends in an error closes the file, the session's too, so the
@@ -38,7 +40,8 @@ class OpenFile {
   // Opens the file on `which` unless it is open; false when it cannot be
   // opened (the open has shown its message; in maker mode its error goes on).
   bool open(OwnConnection which);
-  // The lookup on the open file, prepared at its first run.
+  // The lookup on the open file, prepared at its first run, keeping its
+  // results until close().
   Lookup& lookup(const LookupSpec& spec);
   // The lookups finalised and the connection closed.
   void close();
