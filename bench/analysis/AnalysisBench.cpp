@@ -10,6 +10,7 @@
 #include "analysis/AC_anaSisuu.h"
 #include "analysis/AC_anaSisuu02.h"
 #include "analysis/Taisen.h"
+#include "analysis/TrackFileSession.h"
 #include "platform/GridModel.h"
 
 namespace {
@@ -26,9 +27,11 @@ anatest::AppFolder& world() {
   return *folder;
 }
 
+// As a race load runs them: the track file read through one connection.
 void BM_RaceAnalysisAndPrediction(benchmark::State& state) {
   world();
   for (auto _ : state) {
+    TrackFile::Session load;
     AC_anaSisuu::anaSisuuAll();
     AC_anaSisuu02::calYosou();
     benchmark::DoNotOptimize(ZA_public::rentaiLine);
@@ -36,16 +39,35 @@ void BM_RaceAnalysisAndPrediction(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceAnalysisAndPrediction)->Unit(benchmark::kMillisecond);
 
+// Without a load's connection every step opens the file itself, as each did
+// before loads shared one.
+void BM_RaceAnalysisAndPredictionPerStep(benchmark::State& state) {
+  world();
+  for (auto _ : state) {
+    AC_anaSisuu::anaSisuuAll();
+    AC_anaSisuu02::calYosou();
+    benchmark::DoNotOptimize(ZA_public::rentaiLine);
+  }
+}
+BENCHMARK(BM_RaceAnalysisAndPredictionPerStep)->Unit(benchmark::kMillisecond);
+
 void BM_RaceAnalysisOnly(benchmark::State& state) {
   world();
-  for (auto _ : state) AC_anaSisuu::anaSisuuAll();
+  for (auto _ : state) {
+    TrackFile::Session load;
+    AC_anaSisuu::anaSisuuAll();
+  }
 }
 BENCHMARK(BM_RaceAnalysisOnly)->Unit(benchmark::kMillisecond);
 
+// The rerun after the prediction parameters change.
 void BM_PredictionOnly(benchmark::State& state) {
   world();
   AC_anaSisuu::anaSisuuAll();
-  for (auto _ : state) AC_anaSisuu02::calYosou();
+  for (auto _ : state) {
+    TrackFile::Session rerun;
+    AC_anaSisuu02::calYosou();
+  }
 }
 BENCHMARK(BM_PredictionOnly)->Unit(benchmark::kMillisecond);
 

@@ -3,22 +3,32 @@
 // field of 6 to 40 runs a runner (the usual field), and one of 37 to 156
 // (older horses; the loader keeps at most 150 slots a runner), and the first
 // field again as a special registration among ten years of nomination lists.
+//
+// A change to the load is checked against the code before it on the same
+// store: `bench_race --model_dump=FILE` in a build of the code before, then
+// `bench_race --model_check=FILE` in the build after, which names the first
+// field of the model that differs (or exits 0 when every one is bit for bit
+// the same).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <cstdio>
 #include <memory>
 #include <utility>
 
 #include "RaceStore.h"
+#include "analysis/AC_anaSisuu.h"
+#include "analysis/AC_anaSisuu02.h"
 #include "analysis/AnalysisFixtures.h"
+#include "analysis/TrackFileSession.h"
 #include "platform/MsgBox.h"
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
-#include "racemodel/ZA_public.h"
 #include "race/frmKaisai.h"
+#include "racemodel/ZA_public.h"
 
 namespace {
 
@@ -78,6 +88,8 @@ racetest::Entry entry(const RaceKey& key, const QString& horse, int umaban, int 
   e.time = QStringLiteral("1%1%2").arg(10 + seed % 40).arg(seed % 10);
   e.haronL3 = QStringLiteral("3%1%2").arg(4 + seed % 3).arg(seed % 10);
   e.baTaijyu = QString::number(440 + seed % 60);
+  // Jockeys of the track file's table, and two it does not know.
+  e.kisyu = QString::fromUtf16(anatest::kBigJockeys[size_t(seed % 12)]);
   return e;
 }
 
@@ -194,6 +206,26 @@ void BM_ReadData(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadData)->Arg(11)->Arg(12)->Unit(benchmark::kMillisecond);
 
+// The analysis and the prediction of a load alone, on the runners the load
+// read, as the load runs them: the track file through one connection. They
+// must leave the model the load left, bit for bit.
+void BM_AnalysisOfALoad(benchmark::State& state) {
+  World& w = world();
+  World::select(int(state.range(0)));
+  ZA_public::maxRunCount = 0;
+  AA_readData::readData();
+  const anatest::ModelFields loaded = anatest::modelFields();
+  for (auto _ : state) {
+    TrackFile::Session load;
+    AC_anaSisuu::anaSisuuAll();
+    AC_anaSisuu02::calYosou();
+  }
+  const QString difference = anatest::firstDifference(anatest::modelFields(), loaded);
+  if (!difference.isEmpty()) state.SkipWithError(qPrintable(QStringLiteral("the model differs: ") + difference));
+  if (!w.host->shown.empty()) state.SkipWithError("a message was shown");
+}
+BENCHMARK(BM_AnalysisOfALoad)->Arg(11)->Arg(12)->Unit(benchmark::kMillisecond);
+
 // Race 11 as a special registration: the runners from its nomination list,
 // each horse's row sought among all the lists stored.
 void BM_ReadSpecialRegistration(benchmark::State& state) {
@@ -233,11 +265,71 @@ void BM_PickerFillsADay(benchmark::State& state) {
 }
 BENCHMARK(BM_PickerFillsADay)->Unit(benchmark::kMillisecond);
 
+// The model after loading each benchmark race, field by field, one line a
+// field: two builds write theirs on the same store (the store is built
+// alike by every build), so the model of one can be checked against the
+// other's.
+QStringList modelLines() {
+  world();
+  QStringList lines;
+  for (const auto& [race, kind] : {std::pair{11, kRaceCard}, std::pair{12, kRaceCard}, std::pair{11, kSpecial}}) {
+    World::select(race, kind);
+    ZA_public::maxRunCount = 0;
+    AA_readData::readData();
+    const QString prefix = QStringLiteral("%1 %2: ").arg(race).arg(QString::fromUtf16(kind));
+    for (const auto& [field, value] : anatest::modelFields()) lines << prefix + field + QStringLiteral(" = ") + value;
+  }
+  return lines;
+}
+
+// --model_dump=FILE writes the lines into FILE.
+int dumpModels(const QString& path) {
+  QFile out(path);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return 2;
+  }
+  for (const QString& line : modelLines()) out.write((line + QLatin1Char('\n')).toUtf8());
+  return 0;
+}
+
+// --model_check=FILE compares the lines with those another build wrote into
+// FILE: the first field that differs, or how many fields are equal.
+int checkModels(const QString& path) {
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+    return 2;
+  }
+  QStringList theirs = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+  if (!theirs.isEmpty() && theirs.last().isEmpty()) theirs.removeLast();
+  const QStringList mine = modelLines();
+  for (qsizetype i = 0; i < mine.size() && i < theirs.size(); ++i) {
+    if (mine[i] == theirs[i]) continue;
+    std::printf("the models differ:\n  this build:  %s\n  %s: %s\n", qPrintable(mine[i]), qPrintable(path),
+                qPrintable(theirs[i]));
+    return 1;
+  }
+  if (mine.size() != theirs.size()) {
+    std::printf("the models differ: %lld fields here, %lld in %s\n", qlonglong(mine.size()), qlonglong(theirs.size()),
+                qPrintable(path));
+    return 1;
+  }
+  std::printf("the models are equal: %lld fields, bit for bit\n", qlonglong(mine.size()));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg(argv[i]);
+    const auto valueOf = [&](const char* flag) { return QString::fromLocal8Bit(arg.mid(qsizetype(qstrlen(flag)))); };
+    if (arg.startsWith("--model_dump=")) return dumpModels(valueOf("--model_dump="));
+    if (arg.startsWith("--model_check=")) return checkModels(valueOf("--model_check="));
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "analysis/AnalysisNumbers.h"
 #include "analysis/TrackFileLayout.h"
+#include "analysis/TrackFileSession.h"
 #include "app/AE_iniPara.h"
 #include "app/ZB_function.h"
 #include "platform/ErrorTrap.h"
@@ -22,9 +26,10 @@ namespace {
 bool trapOn() { return !kanriMode; }
 
 struct SpeedLookups {
-  explicit SpeedLookups(db::Connection& conn) : variant(conn, TrackFile::kVariant), base(conn, TrackFile::kBaseTime) {}
-  TrackFile::Lookup variant;
-  TrackFile::Lookup base;
+  explicit SpeedLookups(TrackFile::Reader& file)
+      : variant(file.lookup(TrackFile::kVariant)), base(file.lookup(TrackFile::kBaseTime)) {}
+  TrackFile::Lookup& variant;
+  TrackFile::Lookup& base;
 };
 
 void clearRuns(Long h) {
@@ -82,15 +87,31 @@ QString progressLabel(Long h) {
          QStringLiteral("指数算出中･･･(3/3)\"");
 }
 
-// The first run of horse a in the race of run r of horse h, or 0.
-Long sharedRun(Long a, Long h, Long r) {
-  for (Long s = 1; s <= maxRunCount; ++s) {
-    // The cheap comparisons first: the course text is the costly one.
-    if (zenDate(a, s) == zenDate(h, r) && zenRaceNum(a, s) == zenRaceNum(h, r) && zenJyo(a, s) == zenJyo(h, r))
-      return s;
+// The runs 1.. of one opponent ordered by day, then slot: the race of a run
+// is found by a search, not by a walk over the opponent's runs for every
+// run of every runner.
+class RunsByDay {
+ public:
+  explicit RunsByDay(Long a) : a_(a) {
+    for (Long s = 1; s <= maxRunCount; ++s) slots_.push_back({zenDate(a, s).toJulianDay(), s});
+    std::sort(slots_.begin(), slots_.end());
   }
-  return 0;
-}
+
+  // The first run of the opponent in the race of run r of horse h, or 0.
+  Long sharedRun(Long h, Long r) const {
+    const qint64 day = zenDate(h, r).toJulianDay();
+    for (auto it = std::lower_bound(slots_.begin(), slots_.end(), std::pair<qint64, Long>{day, 0});
+         it != slots_.end() && it->first == day; ++it) {
+      const Long s = it->second;
+      if (zenRaceNum(a_, s) == zenRaceNum(h, r) && zenJyo(a_, s) == zenJyo(h, r)) return s;
+    }
+    return 0;
+  }
+
+ private:
+  Long a_;
+  std::vector<std::pair<qint64, Long>> slots_;
+};
 
 Long firstCorner(Long h, Long r) {
   for (int c = 1; c <= 4; ++c)
@@ -108,17 +129,16 @@ void calUmaSisuu() {
   const Long h = umaIdx;
   const QString message = QStringLiteral("U_sisuu算出エラー(err-AC01)");
   errtrap::run(trapOn(), message, [&] {
-    db::CloseOnExit closing(ZB_function::cnBaba);
+    TrackFile::Reader file(TrackFile::OwnConnection::Baba);
     // A rerun starts from clean results, as a fresh load does.
     clearRuns(h);
     umaRunEnd(h) = firstEmptySlot(h);
     // The runs keep no index.
-    if (!ZB_function::openBabaConn(TrackFile::defaultPath())) {
+    if (!file.open()) {
       ZB_function::reportStepWithoutFile(message);
       return;
     }
-    TrackFile::holdReadLock(ZB_function::cnBaba);
-    SpeedLookups lookups(ZB_function::cnBaba);
+    SpeedLookups lookups(file);
     for (Long r = 0; r <= maxRunCount; ++r) calRun(h, r, lookups);
   });
 }
@@ -127,11 +147,13 @@ void calTaisenSeiseki() {
   const Long h = umaIdx;
   errtrap::run(trapOn(), QStringLiteral("指数の分析エラー(err-AC13)"), [&] {
     for (Long a = 0; a <= umaCount; ++a) taisenWinLose(h, a, 0) = taisenWinLose(h, a, 1) = 0;
+    std::vector<std::optional<RunsByDay>> opponents(size_t(umaCount) + 1);
     for (Long r = 1; r <= maxRunCount; ++r) {
       if (!isRecent(h, r)) continue;
       for (Long a = 1; a <= umaCount; ++a) {
         if (a == h) continue;
-        const Long s = sharedRun(a, h, r);
+        if (!opponents[size_t(a)]) opponents[size_t(a)].emplace(a);
+        const Long s = opponents[size_t(a)]->sharedRun(h, r);
         if (s == 0) continue;
         // A position of 0 (none) counts as ahead of every placed one.
         const Long mine = zenJyuni(h, r);

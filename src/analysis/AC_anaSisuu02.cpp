@@ -5,6 +5,7 @@
 #include "analysis/AnaFunction.h"
 #include "analysis/AnalysisNumbers.h"
 #include "analysis/TrackFileLayout.h"
+#include "analysis/TrackFileSession.h"
 #include "app/AE_iniPara.h"
 #include "app/ZB_function.h"
 #include "platform/ErrorTrap.h"
@@ -67,22 +68,21 @@ std::pair<QString, QString> courseGroups(const QString& jyo) {
   return {QStringLiteral("右小回り"), QStringLiteral("右回り")};
 }
 
-// Opens the track information file on slot 1 for one step. Whatever fails
-// (a missing table or column, an unreadable value, the file that cannot be
-// opened, after the open's message) leaves the step's aptitude at 0 with the
-// message about an outdated file.
+// Reads the track information file for one step: on slot 1, or through the
+// load's connection. Whatever fails (a missing table or column, an
+// unreadable value, the file that cannot be opened, after the open's
+// message) leaves the step's aptitude at 0 with the message about an
+// outdated file.
 template <class F>
 void withTrackFile(F&& body) {
   const QString message = QStringLiteral("最新の馬場情報ファイルをお使い下さい");
   errtrap::run(!kanriMode, message, [&] {
-    db::Connection& conn = ZB_function::cnSub[1];
-    db::CloseOnExit closing(conn);
-    if (!ZB_function::openSubConn(1, TrackFile::defaultPath(), ZB_function::trackFilePassword())) {
+    TrackFile::Reader file(TrackFile::OwnConnection::Sub1);
+    if (!file.open()) {
       ZB_function::reportStepWithoutFile(message);
       return;
     }
-    TrackFile::holdReadLock(conn);
-    body(conn);
+    body(file);
   });
 }
 
@@ -164,6 +164,7 @@ void calJokenAve(const QString& kikan, const QString& zyo, const QString& siba, 
                                                    {AnaFunction::isWaku, &waku},      {AnaFunction::isZyo, &zyo},
                                                    {AnaFunction::isKankaku, &kankaku}};
   const Long h = yosouUmaIdx;
+  AnaFunction::CourseNameOnce courseName;
   for (Long j = 1; j <= maxRunCount; ++j) {
     if (!hasIndex(h, j)) continue;
     bool passes = true;
@@ -246,8 +247,8 @@ void calTekiseiKankaku() {
 void calTekiseiKisyu() {
   const Long h = yosouUmaIdx;
   tekiseiKisyu(h) = 0;
-  withTrackFile([&](db::Connection& conn) {
-    TrackFile::Lookup points(conn, TrackFile::kJockey);
+  withTrackFile([&](TrackFile::Reader& file) {
+    TrackFile::Lookup& points = file.lookup(TrackFile::kJockey);
     float sum = 0;
     Long count = 0;
     for (Long j = 1; j <= maxRunCount; ++j) {
@@ -266,9 +267,9 @@ void calTekiseiKisyu() {
 void calTekiseiWaku() {
   const Long h = yosouUmaIdx;
   tekiseiWaku(h) = 0;
-  withTrackFile([&](db::Connection& conn) {
-    TrackFile::Lookup draw(conn, TrackFile::kDraw);
-    const auto row = draw.first({raceJyo, raceKyori, drawGroup(zenWakuban(h, 0)), raceSibaDirt});
+  withTrackFile([&](TrackFile::Reader& file) {
+    const auto row =
+        file.lookup(TrackFile::kDraw).first({raceJyo, raceKyori, drawGroup(zenWakuban(h, 0)), raceSibaDirt});
     if (!row) return;
     tekiseiWaku(h) = toSingle((analysis::numberOf(*row) - 1) * 3);
   });

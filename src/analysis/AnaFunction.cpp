@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 #include "app/ZB_function.h"
 #include "platform/ErrorTrap.h"
@@ -50,9 +52,21 @@ qint64 leadingMetres(const QString& text) {
   return match.captured(1).toLongLong();
 }
 
+// The texts of today's distance, made once per distance: the aptitudes
+// test them against every run of every runner.
+const QStringList& distancesOf(qint64 k) {
+  static std::optional<qint64> madeFor;
+  static QStringList texts;
+  if (madeFor != k) {
+    texts = todaysDistances();
+    madeFor = k;
+  }
+  return texts;
+}
+
 bool kyoriMatches(const QString& text, qint64 l) {
   const qint64 k = raceKyori;
-  const QStringList today = todaysDistances();
+  const QStringList& today = distancesOf(k);
   if (text == today[0]) return l == k;
   if (text == today[1]) return k - 100 <= l && l <= k + 100;
   if (text == today[2]) return k - 200 <= l && l <= k + 200;
@@ -79,9 +93,26 @@ bool zyoMatches(const QString& text, const QString& c) {
 
 }  // namespace
 
+namespace {
+
+int courseNameScopes = 0;
+// Today's course and its name, while a CourseNameOnce lives.
+std::optional<std::pair<QString, QString>> courseNameKept;
+
+}  // namespace
+
+CourseNameOnce::CourseNameOnce() { ++courseNameScopes; }
+
+CourseNameOnce::~CourseNameOnce() {
+  if (--courseNameScopes == 0) courseNameKept.reset();
+}
+
 QString todaysCourseName() {
-  if (vb::IsNumeric(raceJyo)) return ZB_function::getCodeName(QStringLiteral("2001"), raceJyo, 3);
-  return raceJyo;
+  if (!vb::IsNumeric(raceJyo)) return raceJyo;
+  if (courseNameKept && courseNameKept->first == raceJyo) return courseNameKept->second;
+  QString name = ZB_function::getCodeName(QStringLiteral("2001"), raceJyo, 3);
+  if (courseNameScopes > 0) courseNameKept.emplace(raceJyo, name);
+  return name;
 }
 
 QStringList todaysDistances() {

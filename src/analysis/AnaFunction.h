@@ -29,6 +29,16 @@ class ReportErrorsOnce {
 // Today's racecourse as the racecourse texts name it: the short name of a
 // central course from the code table, a course stored by name unchanged.
 QString todaysCourseName();
+// While one lives (a walk over one horse's runs), todaysCourseName() asks the
+// code table once, not for every run that the racecourse condition tests:
+// neither today's course nor the table changes during the walk.
+class CourseNameOnce {
+ public:
+  CourseNameOnce();
+  ~CourseNameOnce();
+  CourseNameOnce(const CourseNameOnce&) = delete;
+  CourseNameOnce& operator=(const CourseNameOnce&) = delete;
+};
 // Today's distance K and the bands around it: "Km", "K-100m～K+100m",
 // "K-200m～K+200m", "～K-200m", "K+200m～" ("1600m", "1500m～1700m", ...).
 QStringList todaysDistances();

@@ -132,7 +132,22 @@ QString defaultPath() { return ZB_function::getAppPath() + fileName(); }
 
 QVariant dateValue(const QDate& day) {
   if (day.isNull()) return QVariant();
-  return day.toString(QStringLiteral("yyyy-MM-dd"));
+  int y = 0, m = 0, d = 0;
+  day.getDate(&y, &m, &d);
+  if (y < 1 || y > 9999) return day.toString(QStringLiteral("yyyy-MM-dd"));
+  // Written out by hand: the speed index looks up a date for every run, and
+  // the locale's date formatting costs more than the lookup.
+  const char16_t text[10] = {char16_t(u'0' + y / 1000),
+                             char16_t(u'0' + y / 100 % 10),
+                             char16_t(u'0' + y / 10 % 10),
+                             char16_t(u'0' + y % 10),
+                             u'-',
+                             char16_t(u'0' + m / 10),
+                             char16_t(u'0' + m % 10),
+                             u'-',
+                             char16_t(u'0' + d / 10),
+                             char16_t(u'0' + d % 10)};
+  return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 QDate dateFrom(const QVariant& value) {
@@ -149,9 +164,29 @@ const LookupSpec kDraw{
     QStringLiteral("T_waku"), {"W_zyo", "W_kyori", "W_waku", "W_sibaD"}, QStringLiteral("W_kakeritu")};
 const LookupSpec kJockey{QStringLiteral("T_kisyu"), {"name"}, QStringLiteral("point")};
 
-Lookup::Lookup(db::Connection& conn, LookupSpec spec) : conn_(conn), spec_(std::move(spec)) {}
+Lookup::Lookup(db::Connection& conn, LookupSpec spec, Remember remember)
+    : conn_(conn), spec_(std::move(spec)), remember_(remember) {}
 
 std::optional<db::Value> Lookup::first(const QVariantList& keys) {
+  if (remember_ == Remember::Nothing) return query(keys);
+  // The keys as they are bound: each one's type and length, then its text,
+  // so that no two sets of keys give one text.
+  QString key;
+  key.reserve(64);
+  for (const QVariant& k : keys) {
+    const QString text = k.toString();
+    key += QChar(char16_t(k.typeId()));
+    key += QChar(char16_t(text.size()));
+    key += QChar(char16_t(text.size() >> 16));
+    key += text;
+  }
+  if (const auto kept = results_.constFind(key); kept != results_.cend()) return *kept;
+  std::optional<db::Value> result = query(keys);
+  results_.insert(key, result);
+  return result;
+}
+
+std::optional<db::Value> Lookup::query(const QVariantList& keys) {
   if (!stmt_.valid()) {
     // A connection that failed to open stays closed; the lookup is where the
     // caller learns about it.
@@ -159,7 +194,14 @@ std::optional<db::Value> Lookup::first(const QVariantList& keys) {
     stmt_ = conn_.prepare(lookupSql(spec_));
   }
   stmt_.reset();
-  stmt_.bindAll(keys);
+  for (int i = 0; i < keys.size(); ++i) {
+    // Texts (courses, dates, names) go into the buffers of the last run.
+    const QVariant& key = keys.at(i);
+    if (key.typeId() == QMetaType::QString)
+      stmt_.bindText(i + 1, *static_cast<const QString*>(key.constData()));
+    else
+      stmt_.bind(i + 1, key);
+  }
   if (!stmt_.step()) return std::nullopt;
   db::Value v = stmt_.value(0);
   stmt_.reset();

@@ -8,6 +8,7 @@
 // whatever the writer's clock said.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -73,15 +74,24 @@ inline const QString kBaseTimeClass = QStringLiteral("ave");
 // without the table fails there, as a DbError.
 class Lookup {
  public:
-  Lookup(db::Connection& conn, LookupSpec spec);
+  // With Remember::Results each set of keys is looked up once and its result
+  // kept: for a connection that holds the file's read lock (holdReadLock) as
+  // long as the lookup lives, on which the rows cannot change. The analysis
+  // asks for the same base times, daily variants and jockeys again and again.
+  enum class Remember { Nothing, Results };
+  Lookup(db::Connection& conn, LookupSpec spec, Remember remember = Remember::Nothing);
   // The result of the first matching row (which may be null); nullopt when
   // no row matches.
   std::optional<db::Value> first(const QVariantList& keys);
 
  private:
+  std::optional<db::Value> query(const QVariantList& keys);
+
   db::Connection& conn_;
   LookupSpec spec_;
   db::Statement stmt_;
+  Remember remember_;
+  QHash<QString, std::optional<db::Value>> results_;
 };
 
 // Holds the file's read lock from here until the connection closes, so that

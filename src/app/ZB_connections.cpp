@@ -76,7 +76,18 @@ bool openSubConn(const std::int32_t& index, const QString& path, const QString& 
   });
 }
 
-QString trackFilePassword() { return programSetting(QStringLiteral("Database"), QStringLiteral("TrackFilePassword")); }
+QString trackFilePassword() {
+  // Every open of a track information file asks for it, dozens in a race
+  // load: Veltrano.ini is read once per application folder, which is once
+  // per start.
+  static QString folder;
+  static QString password;
+  if (folder != getAppPath()) {
+    password = programSetting(QStringLiteral("Database"), QStringLiteral("TrackFilePassword"));
+    folder = getAppPath();
+  }
+  return password;
+}
 
 bool openBabaConn(const QString& path) {
   return trappedOpen(path, [&] { openOn(cnBaba, path, trackFilePassword()); });

@@ -37,8 +37,8 @@ bool openBabaConn(const QString& path);
 void openDataConn(const QString& path);
 void openKaisaiConn(const QString& path);
 // While one lives (a race load, say), a file that cannot be opened is
-// reported the first time only: every runner's step opens the track
-// information file anew, and a missing file is one fault, not one per runner.
+// reported the first time only: every runner's step tries the track
+// information file again, and a missing file is one fault, not one per runner.
 class ReportOpenFailuresOnce {
  public:
   ReportOpenFailuresOnce();
@@ -51,7 +51,9 @@ class ReportOpenFailuresOnce {
 // every time. It is the user's only word that the step computed nothing.
 void reportStepWithoutFile(const QString& message);
 // The database password of track information files and the sibling product's
-// data files: a setting, kept in Veltrano.ini next to the program.
+// data files: a setting, kept in Veltrano.ini next to the program and read
+// once per start (a value edited while the program runs counts from the next
+// start).
 QString trackFilePassword();
 
 // --- Program settings (Veltrano.ini next to the program) -------------------

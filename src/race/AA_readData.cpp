@@ -8,6 +8,7 @@
 
 #include "analysis/AC_anaSisuu.h"
 #include "analysis/AC_anaSisuu02.h"
+#include "analysis/TrackFileSession.h"
 #include "app/ZB_function.h"
 #include "app/clsPointer.h"
 #include "platform/ErrorTrap.h"
@@ -239,7 +240,8 @@ class LoadScope {
 
  private:
   clsPointer pointer_;
-  // The readers and the analysis open their files runner by runner.
+  // The readers open their files runner by runner, and a track information
+  // file that fails to open is tried again by each step of the analysis.
   ZB_function::ReportOpenFailuresOnce openFailures_;
 };
 
@@ -263,8 +265,13 @@ QString tableFile(const QString& table) {
 }
 
 void analyseAndShow(const std::function<void()>& drawView) {
-  AC_anaSisuu::anaSisuuAll();
-  AC_anaSisuu02::calYosou();
+  {
+    // Both read the track information file runner by runner: through one
+    // connection, closed before the view is drawn.
+    TrackFile::Session trackFile;
+    AC_anaSisuu::anaSisuuAll();
+    AC_anaSisuu02::calYosou();
+  }
   doEvents();
 
   progress::sink().hide();

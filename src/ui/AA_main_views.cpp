@@ -10,6 +10,7 @@
 
 #include "analysis/AC_anaSisuu02.h"
 #include "analysis/Taisen.h"
+#include "analysis/TrackFileSession.h"
 #include "app/clsPointer.h"
 #include "platform/ErrorTrap.h"
 #include "platform/GridWidget.h"
@@ -255,7 +256,11 @@ void AA_main::cmdParaSet_Click() { ui::call(ui::routines().showParaSet); }
 
 void AA_main::recomputePrediction() {
   TabsBusy busy(*this);
-  AC_anaSisuu02::calYosou();
+  {
+    // The jockey and draw aptitudes of every runner: one connection.
+    TrackFile::Session trackFile;
+    AC_anaSisuu02::calYosou();
+  }
   showAll({gridTekisei, cmdParaSet});
   buildKeepingHorse(ui::routines().writeGridTekiseiYosou);
 }

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <array>
+#include <bit>
+#include <utility>
 #include <vector>
 
 #include "analysis/TrackFileLayout.h"
@@ -203,6 +205,85 @@ inline TrackRows bigTrackRows(int extraYears = 0) {
         for (int siba = 0; siba <= 2; ++siba) rows.waku.push_back({c, k, waku, siba, 0.95 + 0.05 * waku});
   for (size_t i = 0; i < 10; ++i) rows.kisyu.push_back({QString::fromUtf16(kBigJockeys[i]).left(3), 5.0 + 3 * i});
   return rows;
+}
+
+// --- The model, field by field -------------------------------------------------
+
+// Every value of the race model and of the analysis results, each named by
+// its field and indices; a Single by its bits, so that two models are equal
+// exactly when their figures are bit for bit, and the first pair that
+// differs names the field.
+using ModelFields = std::vector<std::pair<QString, QString>>;
+
+namespace fields {
+
+inline QString text(const QString& v) { return v; }
+inline QString text(const QDate& v) { return v.toString(Qt::ISODate); }
+inline QString text(std::int32_t v) { return QString::number(v); }
+inline QString text(float v) { return QStringLiteral("0x%1").arg(std::bit_cast<quint32>(v), 8, 16, QLatin1Char('0')); }
+
+template <class T>
+void add(ModelFields& out, const char* name, const vb::Array1<T>& a) {
+  for (int i = a.lbound(); i <= a.ubound(); ++i)
+    out.emplace_back(QStringLiteral("%1(%2)").arg(name).arg(i), text(a(i)));
+}
+
+template <class T>
+void add(ModelFields& out, const char* name, const vb::Array2<T>& a) {
+  for (int i = a.lbound(1); i <= a.ubound(1); ++i)
+    for (int j = a.lbound(2); j <= a.ubound(2); ++j)
+      out.emplace_back(QStringLiteral("%1(%2, %3)").arg(name).arg(i).arg(j), text(a(i, j)));
+}
+
+template <class T>
+void add(ModelFields& out, const char* name, const ZA_public::Array3<T>& a) {
+  for (int i = 0; i <= a.ubound(1); ++i)
+    for (int j = 0; j <= a.ubound(2); ++j)
+      for (int k = 0; k <= a.ubound(3); ++k)
+        out.emplace_back(QStringLiteral("%1(%2, %3, %4)").arg(name).arg(i).arg(j).arg(k), text(a(i, j, k)));
+}
+
+}  // namespace fields
+
+inline ModelFields modelFields() {
+  using namespace ZA_public;
+  using fields::add;
+  using fields::text;
+  ModelFields out = {
+      {"raceDate", text(raceDate)},
+      {"raceJyo", raceJyo},
+      {"raceNum", text(raceNum)},
+      {"raceKyori", text(raceKyori)},
+      {"raceSibaDirt", text(raceSibaDirt)},
+      {"raceBabaCD", text(raceBabaCD)},
+      {"raceName", raceName},
+      {"raceJyoken", raceJyoken},
+      {"raceCourse", raceCourse},
+      {"umaCount", text(umaCount)},
+      {"maxRunCount", text(maxRunCount)},
+      {"rentaiLine", text(rentaiLine)},
+      {"graphBase", text(graphBase)},
+  };
+#define ADD(field) add(out, #field, field)
+  ADD(umaBamei), ADD(umaSexAge), ADD(umaKetto1Bamei), ADD(umaKetto2Bamei), ADD(umaKetto5Bamei), ADD(umaKeiro);
+  ADD(umaBanusi), ADD(umaBreeder), ADD(umaChokyosi), ADD(umaRaceCount), ADD(umaRunEnd);
+  ADD(zenDate), ADD(zenJyo), ADD(zenRaceNum), ADD(zenRaceName), ADD(zenKyori), ADD(zenTenko), ADD(zenBaba);
+  ADD(zenSibaDirt), ADD(zenWakuban), ADD(zenUmaban), ADD(zenNinki), ADD(zenJyuni), ADD(zenTosu), ADD(zenTime);
+  ADD(zenTimeDiff), ADD(zenHaronL3), ADD(zenBaTaijyu), ADD(zenKisyu), ADD(zenFutan), ADD(zenCorner);
+  ADD(zenSisuu), ADD(zenAgariSisuu), ADD(zenBabaSisuu), ADD(zenHoseiSisuu);
+  ADD(hoseiAve), ADD(kisoSisuu), ADD(yosouSisuu), ADD(tekiseiZyo), ADD(tekiseiSiba), ADD(tekiseiKyori);
+  ADD(tekiseiKankaku), ADD(tekiseiKisyu), ADD(tekiseiWaku), ADD(tekiseiSougou), ADD(umaSirusi);
+  ADD(kyakusituVal), ADD(yosouRank), ADD(taisenWinLose);
+#undef ADD
+  return out;
+}
+
+// The first field in which two models differ, or the empty text.
+inline QString firstDifference(const ModelFields& a, const ModelFields& b) {
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (a[i] != b[i]) return a[i].first + QStringLiteral(": ") + a[i].second + QStringLiteral(" / ") + b[i].second;
+  if (a.size() != b.size()) return QStringLiteral("%1 fields / %2 fields").arg(a.size()).arg(b.size());
+  return QString();
 }
 
 }  // namespace anatest

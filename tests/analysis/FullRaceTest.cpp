@@ -9,36 +9,6 @@ using namespace ZA_public;
 
 namespace {
 
-// Everything the analysis and the prediction leave in the model.
-struct Results {
-  std::vector<float> singles;
-  std::vector<Long> longs;
-  QStringList marks;
-  bool operator==(const Results&) const = default;
-};
-
-Results collect() {
-  Results s;
-  for (int h = 1; h <= umaCount; ++h) {
-    for (const auto* a : {&hoseiAve, &kisoSisuu, &tekiseiZyo, &tekiseiSiba, &tekiseiKyori, &tekiseiKankaku,
-                          &tekiseiKisyu, &tekiseiWaku, &tekiseiSougou, &yosouSisuu})
-      s.singles.push_back((*a)(h));
-    for (int r = 0; r <= maxRunCount; ++r)
-      for (const auto* a : {&zenSisuu, &zenAgariSisuu, &zenBabaSisuu, &zenHoseiSisuu}) s.singles.push_back((*a)(h, r));
-    for (int a = 0; a <= umaCount; ++a)
-      for (int k = 0; k <= 1; ++k) s.singles.push_back(taisenWinLose(h, a, k));
-    s.singles.push_back(kyakusituVal(h, 0));
-    s.singles.push_back(kyakusituVal(h, 1));
-    s.longs.push_back(yosouRank(h, 0));
-    s.longs.push_back(yosouRank(h, 1));
-    s.longs.push_back(umaRunEnd(h));
-    s.marks << umaSirusi(h);
-  }
-  s.singles.push_back(rentaiLine);
-  s.longs.push_back(graphBase);
-  return s;
-}
-
 TEST(FullRace, EighteenRunnersTwiceGiveTheSameAndMatchTheHandFigures) {
   anatest::defaultSettings();
   anatest::AppFolder folder;
@@ -51,10 +21,10 @@ TEST(FullRace, EighteenRunnersTwiceGiveTheSameAndMatchTheHandFigures) {
   umaIdx = 2;
   AC_anaSisuu02::calYosou();
   EXPECT_EQ(umaIdx, 2);  // the prediction keeps to its own horse counter
-  const Results first = collect();
+  const anatest::ModelFields first = anatest::modelFields();
   AC_anaSisuu::anaSisuuAll();
   AC_anaSisuu02::calYosou();
-  EXPECT_TRUE(collect() == first);
+  EXPECT_EQ(anatest::firstDifference(anatest::modelFields(), first), QString());
   EXPECT_TRUE(host->shown.empty());
 
   // Figures worked out by hand from the builder's inputs (base time

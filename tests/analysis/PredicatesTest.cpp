@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <functional>
 
 #include "AnalysisFixtures.h"
@@ -238,6 +239,34 @@ TEST_F(Predicates, InsideAReportOnceScopeEachMessageIsShownOnce) {
   EXPECT_EQ(host->prompts(), QStringList({"Error-anaFunction-04", "Error-anaFunction-05", "Error-anaFunction-02"}));
   EXPECT_FALSE(isKyori(1, 1, bad));
   EXPECT_EQ(host->prompts().size(), 4);
+}
+
+// A walk over a horse's runs asks the code table for today's course once;
+// outside a walk every call reads the table as it is.
+TEST_F(Predicates, TodaysCourseNameIsLookedUpOncePerWalk) {
+  using AnaFunction::todaysCourseName;
+  const auto nameTokyo = [this](const char16_t* name) {
+    QFile f(folder.path(QStringLiteral("CodeTable.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cp932::encode(QStringLiteral("2001,05,東京競馬場,-,%1,%1,-\r\n2001,06,中山競馬場,-,中山,中山,-\r\n")
+                              .arg(QString::fromUtf16(name))));
+  };
+  anatest::RaceBuilder race(1, 1, QStringLiteral("05"));
+  race.run(1, 1).jyo(QStringLiteral("05"));
+  {
+    AnaFunction::CourseNameOnce walk;
+    EXPECT_EQ(todaysCourseName(), QStringLiteral("東京"));
+    nameTokyo(u"府中");
+    EXPECT_EQ(todaysCourseName(), QStringLiteral("東京"));
+    EXPECT_TRUE(AnaFunction::isZyo(1, 1, QStringLiteral("東京")));
+    raceJyo = QStringLiteral("06");
+    EXPECT_EQ(todaysCourseName(), QStringLiteral("中山"));
+    raceJyo = QStringLiteral("05");
+  }
+  EXPECT_EQ(todaysCourseName(), QStringLiteral("府中"));
+  nameTokyo(u"東京都");
+  EXPECT_EQ(todaysCourseName(), QStringLiteral("東京都"));
+  EXPECT_TRUE(host->shown.empty());
 }
 
 TEST_F(Predicates, InMakerModeTheErrorReachesTheCaller) {

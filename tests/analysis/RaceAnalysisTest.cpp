@@ -100,6 +100,28 @@ TEST_F(RaceAnalysis, HeadToHeadInSharedRecentRaces) {
   EXPECT_TRUE(host->shown.empty());
 }
 
+// Among an opponent's runs of the same day only one is the shared race, and
+// of two runs stored for that race only the first counts.
+TEST_F(RaceAnalysis, HeadToHeadFindsTheOpponentsFirstRunInTheSameRace) {
+  anatest::RaceBuilder race(2, 5);
+  const auto run = [&](int h, int r, int daysAgo, const char* jyo, int raceNo, int jyuni) {
+    race.run(h, r).daysAgo(daysAgo).jyo(QString::fromLatin1(jyo)).raceNum(raceNo).jyuni(jyuni).sisuu(70);
+  };
+  run(1, 1, 30, "05", 11, 3);
+  run(1, 2, 60, "06", 9, 3);
+  run(2, 1, 30, "05", 10, 9);  // same day, another race
+  run(2, 2, 30, "06", 11, 9);  // same day and race number, another course
+  run(2, 3, 30, "05", 11, 5);  // the shared race: horse 1 ahead
+  run(2, 4, 30, "05", 11, 1);  // the same race stored again: not counted
+  run(2, 5, 60, "06", 9, 1);   // the older shared race: horse 1 behind
+  for (umaIdx = 1; umaIdx <= 2; ++umaIdx) AC_anaSisuu::calTaisenSeiseki();
+  EXPECT_EQ(taisenWinLose(1, 2, 0), 1.0f);
+  EXPECT_EQ(taisenWinLose(1, 2, 1), 1.0f);
+  // Horse 2's runs 3 and 4 both find horse 1's run 1.
+  EXPECT_EQ(taisenWinLose(2, 1, 0), 2.0f);
+  EXPECT_EQ(taisenWinLose(2, 1, 1), 1.0f);
+}
+
 TEST_F(RaceAnalysis, RunningStyleFromTheFirstRecordedCorner) {
   anatest::RaceBuilder race(2, 4);
   umaCount = 2;

@@ -80,6 +80,60 @@ TEST_F(TrackFileLayout, RowsReadBackThroughTheLookupsAndTheEditionDate) {
   EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_sisuu")).toInt(), 0);
 }
 
+// A lookup that keeps its results gives, for every set of keys asked again
+// in any order, what the file holds for that set, null and missing rows
+// too; keys whose texts run together alike are different keys.
+TEST_F(TrackFileLayout, ALookupThatKeepsItsResultsGivesWhatTheFileHolds) {
+  anatest::TrackRows rows;
+  rows.waku = {{QStringLiteral("05"), 1600, 1, 1, 1.5},
+               {QStringLiteral("051"), 600, 1, 1, 2.5},
+               {QStringLiteral("05"), 16001, 1, 1, 3.5}};
+  rows.kisyu = {{QStringLiteral("騎手A"), 12.5}, {QStringLiteral("騎手AB"), 7}};
+  anatest::writeTrackFile(folder.trackFile(), rows);
+  db::Connection conn;
+  conn.open(folder.trackFile());
+  conn.execute(QStringLiteral("INSERT INTO T_kisyu VALUES ('騎手N', NULL)"));
+  TrackFile::holdReadLock(conn);
+
+  const auto text = [](const std::optional<db::Value>& v) {
+    if (!v) return QStringLiteral("none");
+    return v->isNull() ? QStringLiteral("null") : v->toString();
+  };
+  const QList<QVariantList> drawKeys = {{QStringLiteral("05"), 1600, 1, 1},  {QStringLiteral("051"), 600, 1, 1},
+                                        {QStringLiteral("05"), 16001, 1, 1}, {QStringLiteral("0516"), 1, 1, 1},
+                                        {QStringLiteral("05"), 1600, 11, 1}, {QStringLiteral("05"), 1600, 1, 1}};
+  const QList<QVariantList> jockeyKeys = {{QStringLiteral("騎手A")}, {QStringLiteral("騎手AB")},
+                                          {QStringLiteral("騎手N")}, {QStringLiteral("騎手")},
+                                          {QStringLiteral("騎手A")}, {QStringLiteral("騎手N")}};
+  TrackFile::Lookup draw(conn, TrackFile::kDraw);
+  TrackFile::Lookup jockey(conn, TrackFile::kJockey);
+  TrackFile::Lookup keptDraw(conn, TrackFile::kDraw, TrackFile::Lookup::Remember::Results);
+  TrackFile::Lookup keptJockey(conn, TrackFile::kJockey, TrackFile::Lookup::Remember::Results);
+  for (int round = 0; round < 2; ++round) {
+    for (const QVariantList& k : drawKeys) EXPECT_EQ(text(keptDraw.first(k)), text(draw.first(k)));
+    for (const QVariantList& k : jockeyKeys) EXPECT_EQ(text(keptJockey.first(k)), text(jockey.first(k)));
+  }
+  EXPECT_EQ(text(keptDraw.first({QStringLiteral("051"), 600, 1, 1})), QStringLiteral("2.5"));
+  EXPECT_EQ(text(keptJockey.first({QStringLiteral("騎手N")})), QStringLiteral("null"));
+  EXPECT_EQ(text(keptJockey.first({QStringLiteral("騎手")})), QStringLiteral("none"));
+}
+
+TEST_F(TrackFileLayout, DaysAreStoredAsYearMonthDayTexts) {
+  const struct {
+    QDate day;
+    const char* text;
+  } days[] = {{QDate(2024, 5, 26), "2024-05-26"},
+              {QDate(1999, 12, 31), "1999-12-31"},
+              {QDate(2003, 4, 1), "2003-04-01"},
+              {QDate(987, 6, 5), "0987-06-05"},
+              {QDate(9999, 12, 31), "9999-12-31"}};
+  for (const auto& d : days) {
+    EXPECT_EQ(TrackFile::dateValue(d.day), QVariant(QString::fromLatin1(d.text))) << d.text;
+    EXPECT_EQ(TrackFile::dateFrom(TrackFile::dateValue(d.day)), d.day) << d.text;
+  }
+  EXPECT_TRUE(TrackFile::dateValue(QDate()).isNull());
+}
+
 TEST_F(TrackFileLayout, ALookupOnAClosedConnectionOrAMissingTableFails) {
   db::Connection closed;
   TrackFile::Lookup onClosed(closed, TrackFile::kJockey);

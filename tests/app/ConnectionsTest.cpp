@@ -132,13 +132,22 @@ TEST_F(Connections, InsideAReportOnceScopeEachFileThatFailsIsReportedOnce) {
   EXPECT_EQ(boxes->prompts().size(), 3);
 }
 
-TEST_F(Connections, TrackFilePasswordIsASetting) {
-  EXPECT_EQ(ZB_function::trackFilePassword(), QString());  // no settings file: no password
+TEST_F(Connections, TrackFilePasswordIsASettingReadOncePerStart) {
   folder.write(QStringLiteral("Veltrano.ini"), "[Database]\r\nTrackFilePassword=secret\r\n");
   EXPECT_EQ(ZB_function::trackFilePassword(), QStringLiteral("secret"));
-  // The file shipped with the program holds the delivered value.
+  // Edited while the program runs: the value read first holds until the
+  // next start.
+  folder.write(QStringLiteral("Veltrano.ini"), "[Database]\r\nTrackFilePassword=other\r\n");
+  EXPECT_EQ(ZB_function::trackFilePassword(), QStringLiteral("secret"));
+  // A start in another folder reads its own: none without a settings file,
+  // the delivered value from the file shipped with the program.
+  {
+    TempAppFolder bare;
+    EXPECT_EQ(ZB_function::trackFilePassword(), QString());
+  }
+  TempAppFolder installed;
   QFile shipped(QStringLiteral(VELTRANO_SOURCE_DIR "/config/Veltrano.ini"));
   ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-  folder.write(QStringLiteral("Veltrano.ini"), shipped.readAll());
+  installed.write(QStringLiteral("Veltrano.ini"), shipped.readAll());
   EXPECT_EQ(ZB_function::trackFilePassword(), QStringLiteral("qiso"));
 }

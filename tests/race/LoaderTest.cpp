@@ -203,6 +203,30 @@ TEST_F(Loader, TheSameRaceLoadedTwiceGivesTheSameModel) {
   EXPECT_TRUE(messages().isEmpty());
 }
 
+// The analysis of a load reads the track file through the connection its
+// first step opened: the file taken away while the second runner's index is
+// worked out costs no figure and shows no message.
+TEST_F(Loader, TheAnalysisReadsTheTrackFileThroughOneConnection) {
+  world.setTrack(baseTimes());
+  const Race race = card(3);
+  window.select(race.key);
+  AA_readData::readData();
+  const QStringList whole = snapshot();
+  ASSERT_GT(zenSisuu(3, 3), 0.0f);
+
+  struct RemovingSink : SpySink {
+    void setLabel(const QString& text) override {
+      SpySink::setLabel(text);
+      if (text.startsWith(u"02/03.") && text.contains(u"指数算出中")) QFile::remove(TrackFile::defaultPath());
+    }
+  } removing;
+  AA_readData::readData();
+  EXPECT_FALSE(QFile::exists(TrackFile::defaultPath()));
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(snapshot(), whole);
+  EXPECT_FALSE(ZB_function::cnBaba.isOpen());
+}
+
 TEST_F(Loader, TheRunDimensionKeepsItsLargestSizeAcrossLoads) {
   const Race big = raceOf(kDay.addDays(-7), 1);
   Race small = raceOf(kDay, 1);

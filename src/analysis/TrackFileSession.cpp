@@ -1,0 +1,84 @@
+#include "analysis/TrackFileSession.h"
+
+#include <exception>
+
+#include "app/ZB_function.h"
+
+namespace TrackFile {
+
+namespace {
+
+OpenFile* living = nullptr;
+
+db::Connection& connectionOf(OwnConnection which) {
+  return which == OwnConnection::Baba ? ZB_function::cnBaba : ZB_function::cnSub[1];
+}
+
+bool openOn(OwnConnection which) {
+  if (which == OwnConnection::Baba) return ZB_function::openBabaConn(defaultPath());
+  return ZB_function::openSubConn(1, defaultPath(), ZB_function::trackFilePassword());
+}
+
+}  // namespace
+
+OpenFile::~OpenFile() { close(); }
+
+bool OpenFile::open(OwnConnection which) {
+  if (conn_) return true;
+  db::Connection& conn = connectionOf(which);
+  if (!openOn(which)) {
+    // A step closed its connection whatever the open gave, so a connection
+    // left open elsewhere fails one step, not every one after it.
+    conn.close();
+    return false;
+  }
+  conn_ = &conn;
+  holdReadLock(conn);
+  return true;
+}
+
+Lookup& OpenFile::lookup(const LookupSpec& spec) {
+  for (auto& [kind, prepared] : lookups_)
+    if (kind == &spec) return *prepared;
+  if (!conn_) db::raiseObjectClosed();
+  // The file's read lock is held until close(): a result read once stands.
+  lookups_.emplace_back(&spec, std::make_unique<Lookup>(*conn_, spec, Lookup::Remember::Results));
+  return *lookups_.back().second;
+}
+
+void OpenFile::close() {
+  lookups_.clear();
+  if (!conn_) return;
+  db::Connection& conn = *conn_;
+  conn_ = nullptr;
+  try {
+    conn.close();
+  } catch (...) {
+    // A close that fails leaves the caller nothing to undo.
+  }
+}
+
+Session::Session() {
+  if (living) return;
+  living = &file_;
+  outermost_ = true;
+}
+
+Session::~Session() {
+  if (!outermost_) return;
+  file_.close();
+  living = nullptr;
+}
+
+OpenFile* Session::current() { return living; }
+
+Reader::Reader(OwnConnection own)
+    : file_(living ? *living : own_),
+      which_(living ? OwnConnection::Baba : own),
+      exceptions_(std::uncaught_exceptions()) {}
+
+Reader::~Reader() {
+  if (std::uncaught_exceptions() > exceptions_) file_.close();
+}
+
+}  // namespace TrackFile
