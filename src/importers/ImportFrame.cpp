@@ -496,6 +496,14 @@ quint64 nextGeneration() { return ++lastGeneration; }
 
 quint64 committedBatches() { return batchesCommitted; }
 
+namespace {
+
+// The page cache of a batch connection: what one batch of the runner tables
+// with their indexes changes, with room to spare.
+constexpr int kBatchCacheKiB = 32768;
+
+}  // namespace
+
 // One database connection on table files and the batch it holds: the first
 // file is the connection's own, the others are attached. Its users are the
 // import connections whose writers stand on it.
@@ -526,6 +534,10 @@ class BatchConnection {
       // A record's savepoint keeps the first state of every page it changes
       // that the batch changed before: in memory, not in a temporary file.
       conn_.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
+      // The pages a batch changes stay in memory until its commit: a cache
+      // too small for them writes them out early, with a sync of the journal
+      // each time.
+      conn_.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kBatchCacheKiB));
       for (qsizetype i = 1; i < files_.size(); ++i)
         conn_.attach(store::tableFilePath(files_.at(i)), schemaOf(files_.at(i)));
     } catch (...) {
@@ -802,28 +814,25 @@ void RunBatch::close(std::shared_ptr<BatchConnection> files) {
 }
 
 void RunBatch::syncAtCommit(const QString& path) {
-  unsynced_ << path;
-  if (unsynced_.size() >= kRecordsPerBatch) syncFiles();
+  const QString folder = QFileInfo(path).absolutePath();
+  ++unsynced_[folder];
+  if (++unsyncedFiles_ >= kRecordsPerBatch) syncFiles();
 }
 
 void RunBatch::syncFiles() {
   constexpr int kErrPathFileAccess = 75;
-  QStringList folders;
-  for (const QString& path : std::as_const(unsynced_)) {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!folders.contains(folder)) folders << folder;
-    // A file deleted or replaced since needs nothing: what replaced it waits
-    // in the list as well.
-    if (!QFileInfo::exists(path) || fileio::syncPath(path)) continue;
+  // One sync of the disk for all of them, data and names: a sync per file
+  // cost as much as the rest of the import.
+  for (auto it = unsynced_.cbegin(); it != unsynced_.cend(); ++it) {
+    if (fileio::syncFileSystem(it.key())) continue;
     try {
-      vberr::raise(kErrPathFileAccess, path + QStringLiteral(" をディスクに書き込めません。"));
+      vberr::raise(kErrPathFileAccess, it.key() + QStringLiteral(" のファイルをディスクに書き込めません。"));
     } catch (...) {
-      noteFailure(1);
+      noteFailure(it.value());
     }
   }
-  // The names the files took.
-  for (const QString& folder : std::as_const(folders)) fileio::syncPath(folder, true);
   unsynced_.clear();
+  unsyncedFiles_ = 0;
 }
 
 void RunBatch::closeHolders(const QString& entry, const BatchConnection* keep) {

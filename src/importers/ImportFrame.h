@@ -28,6 +28,7 @@
 // says which of the two an importer keeps silent).
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -423,8 +424,8 @@ class RunBatch {
   // user when the failure lies with the computer.
   void commitAll();
   // A file the run wrote without waiting for the disk (the odds file
-  // store's): it and its folder are synced with the next commit of
-  // everything, or once kRecordsPerBatch such files wait.
+  // store's): its disk is synced with the next commit of everything, or
+  // once kRecordsPerBatch such files wait.
   void syncAtCommit(const QString& path);
   bool commitFailed() const { return reported_.failed; }
   int lostRecords() const { return reported_.lost; }
@@ -454,7 +455,8 @@ class RunBatch {
 
   RunBatch* outer_;
   std::vector<std::shared_ptr<BatchConnection>> open_;
-  QStringList unsynced_;
+  QHash<QString, int> unsynced_;  // files written per folder since the last sync
+  int unsyncedFiles_ = 0;
   Failures pending_;
   Failures reported_;
 };

@@ -113,4 +113,9 @@ bool syncPath(const QString& path, bool folder) {
   return file.get() >= 0 && ::fsync(file.get()) == 0;
 }
 
+bool syncFileSystem(const QString& folder) {
+  Descriptor file(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
+  return file.get() >= 0 && ::syncfs(file.get()) == 0;
+}
+
 }  // namespace fileio

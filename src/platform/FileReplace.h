@@ -3,7 +3,8 @@
 // an unnamed file of the same folder, which then takes the name, so a crash
 // leaves the old file or the new one and nothing beside them (QSaveFile's
 // way). QSaveFile always waits for the disk; a writer of many small files
-// that can make them durable later, all at once, leaves that to syncPath.
+// that can make them durable later, all at once, leaves that to syncPath or
+// syncFileSystem.
 
 #include <QByteArrayView>
 #include <QString>
@@ -19,5 +20,10 @@ bool replaceFile(const QString& path, QByteArrayView bytes, bool sync);
 // Waits until what was written to the file, or to the folder's list of names,
 // is on the disk. False when it cannot be opened or the disk refuses it.
 bool syncPath(const QString& path, bool folder = false);
+
+// Waits until everything written to the file system that holds `folder` is
+// on the disk: the data and the names of many files at once. False when the
+// folder cannot be opened or the disk refuses a write.
+bool syncFileSystem(const QString& folder);
 
 }  // namespace fileio
