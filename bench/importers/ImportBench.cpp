@@ -17,6 +17,8 @@
 #include "importers/clsImportRA.h"
 #include "importers/clsImportSE.h"
 #include "jvdata/JVRecordBuilder.h"
+#include "platform/Db.h"
+#include "store/Schema.h"
 
 namespace {
 
@@ -187,6 +189,98 @@ void BM_RunnersReplay(benchmark::State& state) { measure(state, runnerFile(), tr
 void BM_RaceDaysNew(benchmark::State& state) { measure(state, raceDays(), false); }
 void BM_RaceDaysReplay(benchmark::State& state) { measure(state, raceDays(), true); }
 
+// The stored rows of one table: every value in UTF-8, or none for NULL.
+struct StoredRows {
+  QStringList columns;
+  QByteArray bytes;             // the values one after the other
+  std::vector<qsizetype> ends;  // per row and column: where its value ends in bytes
+  std::vector<bool> null;       // per row and column
+  int rowCount() const { return columns.isEmpty() ? 0 : static_cast<int>(null.size() / columns.size()); }
+};
+
+StoredRows readRows(const QString& entry) {
+  StoredRows rows;
+  db::Connection conn;
+  conn.open(store::tableFilePath(entry));
+  const QString table = store::tableOfEntry(entry);
+  for (const store::Column& c : store::schema(table)->columns) rows.columns << db::quoteIdent(c.name);
+  db::Statement read = conn.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                        .arg(rows.columns.join(QLatin1Char(',')), db::quoteIdent(table)));
+  while (read.step())
+    for (int c = 0; c < rows.columns.size(); ++c) {
+      rows.null.push_back(read.isNull(c));
+      rows.bytes += read.text(c).toUtf8();
+      rows.ends.push_back(rows.bytes.size());
+    }
+  return rows;
+}
+
+// The runners' rows exactly as the runner importer stores them, read back
+// from a store it wrote.
+const std::pair<StoredRows, StoredRows>& runnerRows() {
+  static const std::pair<StoredRows, StoredRows> rows = [] {
+    auto folder = benchstore::newStore(store::creationList());
+    importAll(runnerFile());
+    return std::make_pair(readRows(QStringLiteral("UMA_RACE_A")), readRows(QStringLiteral("UMA_RACE_B")));
+  }();
+  return rows;
+}
+
+void insertRow(db::Statement& insert, const StoredRows& rows, int row) {
+  const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(rows.columns.size());
+  for (int c = 0; c < rows.columns.size(); ++c) {
+    const std::size_t i = first + static_cast<std::size_t>(c);
+    if (rows.null[i]) {
+      insert.bindNull(c + 1);
+      continue;
+    }
+    const qsizetype start = i == 0 ? 0 : rows.ends[i - 1];
+    insert.bindUtf8(c + 1, QByteArrayView(rows.bytes).sliced(start, rows.ends[i] - start));
+  }
+  while (insert.step()) {
+  }
+  insert.reset();
+}
+
+// The floor of the runner import: the same rows into the same two tables
+// and their indexes, one prepared insert per table, one transaction, nothing
+// cut or looked up. The runner import should reach 0.8 of it.
+void BM_FloorInsertSE(benchmark::State& state) {
+  const auto& [a, b] = runnerRows();
+  if (a.rowCount() != kRunners || b.rowCount() != kRunners) state.SkipWithError("the runners were not all stored");
+  const auto insertInto = [](db::Connection& conn, const QString& schema, const QString& table,
+                             const StoredRows& rows) {
+    QStringList marks;
+    for (qsizetype i = 0; i < rows.columns.size(); ++i) marks << QStringLiteral("?");
+    return conn.prepare(
+        QStringLiteral("INSERT INTO %1.%2 (%3) VALUES (%4)")
+            .arg(schema, db::quoteIdent(table), rows.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto folder = benchstore::newStore(store::creationList());
+    state.ResumeTiming();
+    {
+      db::Connection conn;
+      conn.open(store::tableFilePath(QStringLiteral("UMA_RACE_A")));
+      conn.attach(store::tableFilePath(QStringLiteral("UMA_RACE_B")), QStringLiteral("b"));
+      db::Statement insertA = insertInto(conn, QStringLiteral("main"), QStringLiteral("UMA_RACE_A"), a);
+      db::Statement insertB = insertInto(conn, QStringLiteral("b"), QStringLiteral("UMA_RACE_B"), b);
+      conn.beginTrans();
+      for (int r = 0; r < kRunners; ++r) {
+        insertRow(insertA, a, r);
+        insertRow(insertB, b, r);
+      }
+      conn.commitTrans();
+    }
+    state.PauseTiming();
+    folder.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRunners);
+}
+
+BENCHMARK(BM_FloorInsertSE)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RunnersNew)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RunnersReplay)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RaceDaysNew)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -28,6 +28,7 @@
 #include "World.h"
 #include "app/ZB_function.h"
 #include "app/basMain.h"
+#include "importers/ImportFrame.h"
 #include "platform/Db.h"
 #include "platform/GridWidget.h"
 #include "platform/MsgBox.h"
@@ -49,13 +50,17 @@ using namespace benchworld;
 // one ZB_function::appPath names: the race loads use it as it is.
 bool tenYearStoreReady = false;
 
-// True when the world came in whole.
+// True when the world came in whole. Besides the speed it counts the
+// batches committed, each a disk sync of every file it wrote.
 bool importInto(benchmark::State& state, const QString& folder, int years) {
   synthworld::ImportResult r;
   qint64 bytes = 0;
+  quint64 commits = 0;
   for (auto _ : state) {
     const QString app = freshApp(folder);
+    const quint64 before = importers::committedBatches();
     r = synthworld::importFolder(folder + QStringLiteral("/data"));
+    commits = importers::committedBatches() - before;
     state.SetIterationTime(r.seconds);
     bytes = folderBytes(app + QStringLiteral("/dataDB")) + folderBytes(app + QStringLiteral("/ODDS"));
   }
@@ -70,6 +75,7 @@ bool importInto(benchmark::State& state, const QString& folder, int years) {
   state.counters["records"] = static_cast<double>(r.records);
   state.counters["records/s"] = r.records / r.seconds;
   state.counters["seconds"] = r.seconds;
+  state.counters["commits"] = static_cast<double>(commits);
   state.counters["dbMB"] = bytes / 1e6;
   state.counters["dbMB/year"] = bytes / 1e6 / years;
   return true;

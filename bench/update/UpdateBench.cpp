@@ -112,15 +112,15 @@ void BM_Cp932CheckSE(benchmark::State& state) {
 }
 BENCHMARK(BM_Cp932CheckSE)->Unit(benchmark::kMillisecond);
 
-// The same work with the record layer's own splitter, for comparison.
+// The same work with the record layer's own splitter over the file mapped
+// into memory, for comparison.
 void BM_SplitRecordsAndCutSE(benchmark::State& state) {
   const QString file = seFolder() + QStringLiteral("/RACE_20261213120000.jvd");
   JVRecSE rec;
   for (auto _ : state) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("no file");
-    const QByteArray bytes = f.readAll();
-    for (QByteArrayView r : jvdata::splitRecords(bytes)) {
+    const jvdata::MappedFile f(file);
+    if (!f.isOpen()) state.SkipWithError("no file");
+    for (QByteArrayView r : jvdata::splitRecords(f.bytes())) {
       basSetDataFromByte::setDataSE(r, rec);
       benchmark::DoNotOptimize(rec);
     }

@@ -1,5 +1,6 @@
 #include "importers/ImportFrame.h"
 
+#include <QFileInfo>
 #include <QStorageInfo>
 #include <QStringEncoder>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "app/basMain.h"
 #include "app/clsApp.h"
 #include "platform/Cp932.h"
+#include "platform/FileReplace.h"
 #include "store/Layout.h"
 
 namespace importers {
@@ -481,6 +483,161 @@ qint64 TableWriter::remove(const QStringList& columns, const QStringList& values
 
 // --- Connections -----------------------------------------------------------------
 
+namespace {
+
+quint64 batchesCommitted = 0;
+quint64 lastGeneration = 0;
+
+// Generations are drawn from one counter, so that a connection that changes
+// its files never meets a number it knew.
+quint64 nextGeneration() { return ++lastGeneration; }
+
+}  // namespace
+
+quint64 committedBatches() { return batchesCommitted; }
+
+namespace {
+
+// The page cache of a batch connection: what one batch of the runner tables
+// with their indexes changes, with room to spare.
+constexpr int kBatchCacheKiB = 32768;
+
+}  // namespace
+
+// One database connection on table files and the batch it holds: the first
+// file is the connection's own, the others are attached. Its users are the
+// import connections whose writers stand on it.
+class BatchConnection {
+ public:
+  BatchConnection(QStringList files, RunBatch* run) : files_(std::move(files)), run_(run) {}
+  BatchConnection(const BatchConnection&) = delete;
+  BatchConnection& operator=(const BatchConnection&) = delete;
+
+  const QStringList& files() const { return files_; }
+  RunBatch* run() const { return run_; }
+  db::Connection& db() { return conn_; }
+  quint64 generation() const { return generation_; }
+  void touch() { generation_ = nextGeneration(); }
+  bool holds(const QStringList& entries) const {
+    return std::all_of(entries.begin(), entries.end(), [&](const QString& e) { return files_.contains(e); });
+  }
+  bool holdsAny(const QStringList& entries) const {
+    return std::any_of(entries.begin(), entries.end(), [&](const QString& e) { return files_.contains(e); });
+  }
+  QString schemaOf(const QString& entry) const { return entry == files_.front() ? QStringLiteral("main") : entry; }
+  bool batchRolledBack() const { return conn_.batchRolledBack(); }
+  int lostAtClose() const { return lostAtClose_; }
+
+  void open() {
+    try {
+      conn_.open(store::tableFilePath(files_.front()));
+      // A record's savepoint keeps the first state of every page it changes
+      // that the batch changed before: in memory, not in a temporary file.
+      conn_.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
+      // The pages a batch changes stay in memory until its commit: a cache
+      // too small for them writes them out early, with a sync of the journal
+      // each time.
+      conn_.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kBatchCacheKiB));
+      for (qsizetype i = 1; i < files_.size(); ++i)
+        conn_.attach(store::tableFilePath(files_.at(i)), schemaOf(files_.at(i)));
+    } catch (...) {
+      conn_.close();
+      throw;
+    }
+    recordsInBatch_ = 0;
+    touch();
+  }
+
+  // Commits the open batch and closes, also when the commit fails; the
+  // failure is thrown after everything is closed. Its users lose it first.
+  void close() {
+    lostAtClose_ = 0;
+    releaseUsers(nullptr);
+    if (!conn_.isOpen()) return;
+    std::exception_ptr failure;
+    try {
+      if (conn_.inBatch()) commitOpenBatch();
+    } catch (...) {
+      failure = std::current_exception();
+      lostAtClose_ = recordsInBatch_;
+    }
+    conn_.close();  // rolls back what a failed commit left open
+    recordsInBatch_ = 0;
+    touch();
+    if (failure) std::rethrow_exception(failure);
+  }
+
+  void beginRecord(const ImportConnection* user) {
+    if (lastUser_ != user) {
+      // Another importer's records went in since this one's last: what it
+      // learnt of the rows may be out of date.
+      lastUser_ = user;
+      touch();
+    }
+    if (!conn_.inBatch()) {
+      conn_.beginBatch();
+      recordsInBatch_ = 0;
+    }
+    conn_.beginTrans();
+  }
+  void commitRecord() {
+    conn_.commitTrans();
+    if (++recordsInBatch_ >= kRecordsPerBatch) commitBatch();
+  }
+  void rollbackRecord() {
+    touch();
+    conn_.rollbackTrans();
+  }
+  void commitBatch() {
+    if (!conn_.isOpen() || !conn_.inBatch()) return;
+    touch();
+    commitOpenBatch();
+  }
+
+  // The two halves of putting one attached file in place of another: the
+  // batch committed and `to` attached (a failure changes nothing), then
+  // `from` detached once no statement stands on it; every user but `keeper`
+  // loses the connection, whose files it no longer knows.
+  void attachFile(const QString& to) {
+    commitBatch();
+    touch();
+    conn_.attach(store::tableFilePath(to), schemaOf(to));
+  }
+  void detachFile(const QString& from, const QString& to, const ImportConnection* keeper) {
+    releaseUsers(keeper);
+    const QString schema = schemaOf(from);
+    files_[files_.indexOf(from)] = to;
+    conn_.detach(schema);
+  }
+
+  void addUser(ImportConnection* user) { users_.push_back(user); }
+  void removeUser(const ImportConnection* user) {
+    users_.erase(std::remove(users_.begin(), users_.end(), user), users_.end());
+    if (lastUser_ == user) lastUser_ = nullptr;
+  }
+
+ private:
+  void commitOpenBatch() {
+    conn_.commitBatch();
+    recordsInBatch_ = 0;
+    ++batchesCommitted;
+  }
+  void releaseUsers(const ImportConnection* keeper) {
+    const std::vector<ImportConnection*> users = users_;
+    for (ImportConnection* u : users)
+      if (u != keeper) u->lose();
+  }
+
+  QStringList files_;
+  RunBatch* run_;  // the run's batch that keeps it, or nullptr
+  db::Connection conn_;
+  std::vector<ImportConnection*> users_;
+  const ImportConnection* lastUser_ = nullptr;
+  int recordsInBatch_ = 0;
+  int lostAtClose_ = 0;
+  quint64 generation_ = 0;
+};
+
 ImportConnection::ImportConnection(QStringList entries) : entries_(std::move(entries)) {}
 
 ImportConnection::~ImportConnection() {
@@ -489,57 +646,90 @@ ImportConnection::~ImportConnection() {
   } catch (...) {
     // The importer logged what it could; nothing is left to undo here.
   }
+  lose();
 }
 
 QString ImportConnection::schemaOf(const QString& entry) const {
+  if (files_) return files_->schemaOf(entry);
   return entry == entries_.front() ? QStringLiteral("main") : entry;
 }
 
+db::Connection& ImportConnection::db() { return files_ ? files_->db() : closed_; }
+
+quint64 ImportConnection::generation() const { return files_ ? files_->generation() : generation_; }
+
+void ImportConnection::use(const std::shared_ptr<BatchConnection>& files) {
+  if (files_ != files) {
+    lose();
+    files_ = files;
+    files_->addUser(this);
+  }
+  if (prepared_) return;
+  for (TableWriter* w : writers_) w->prepare(files_->db(), files_->schemaOf(w->entry_));
+  prepared_ = true;
+}
+
+void ImportConnection::lose() {
+  for (TableWriter* w : writers_) w->release();
+  prepared_ = false;
+  open_ = false;
+  if (!files_) return;
+  const std::shared_ptr<BatchConnection> files = std::move(files_);
+  files->removeUser(this);
+  generation_ = nextGeneration();
+}
+
 void ImportConnection::open() {
-  if (conn_.isOpen())
-    throw db::DbError(db::kErrProvider, QStringLiteral("Operation is not allowed when the object is open."));
+  if (open_) throw db::DbError(db::kErrProvider, QStringLiteral("Operation is not allowed when the object is open."));
+  RunBatch* run = RunBatch::current();
+  std::shared_ptr<BatchConnection> files;
+  if (run) {
+    files = run->connectionFor(entries_);
+  } else {
+    files = std::make_shared<BatchConnection>(entries_, nullptr);
+    files->open();
+  }
   try {
-    conn_.open(store::tableFilePath(entries_.front()));
-    // A record's savepoint keeps the first state of every page it changes
-    // that the batch changed before: in memory, not in a temporary file.
-    conn_.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
-    for (qsizetype i = 1; i < entries_.size(); ++i)
-      conn_.attach(store::tableFilePath(entries_.at(i)), schemaOf(entries_.at(i)));
-    for (TableWriter* w : writers_) w->prepare(conn_, schemaOf(w->entry_));
+    use(files);
   } catch (...) {
-    for (TableWriter* w : writers_) w->release();
-    conn_.close();
+    lose();
+    // Files of its own go with it; shared ones stay for their other users.
+    if (!run) files->close();
     throw;
   }
-  recordsInBatch_ = 0;
-  ++generation_;
+  open_ = true;
+  files->touch();
 }
 
 void ImportConnection::close() {
   lostAtClose_ = 0;
-  if (!conn_.isOpen()) return;
-  std::exception_ptr failure;
+  if (!open_) return;
+  open_ = false;
+  const std::shared_ptr<BatchConnection> files = files_;
+  files->touch();
+  RunBatch* run = files->run();
+  // In a run's batch what was stored waits for the run's commit, unless the
+  // database has dropped it already: that is said now, as a commit at the
+  // close would have said it.
+  if (run && !files->batchRolledBack()) return;
+  if (run) run->forget(files.get());
   try {
-    if (conn_.inBatch()) conn_.commitBatch();
+    files->close();
   } catch (...) {
-    failure = std::current_exception();
-    lostAtClose_ = recordsInBatch_;
+    lostAtClose_ = files->lostAtClose();
+    throw;
   }
-  for (TableWriter* w : writers_) w->release();
-  conn_.close();  // rolls back what a failed commit left open
-  recordsInBatch_ = 0;
-  ++generation_;
-  if (failure) std::rethrow_exception(failure);
 }
 
 void ImportConnection::switchFile(const QString& from, const QString& to) {
   requireOpen();
+  const std::shared_ptr<BatchConnection> files = files_;
   const qsizetype at = entries_.indexOf(from);
-  if (at <= 0) vberr::raise(vberr::kInvalidCall, QStringLiteral("%1 is not an attached file").arg(from));
+  if (at <= 0 || files->files().indexOf(from) <= 0)
+    vberr::raise(vberr::kInvalidCall, QStringLiteral("%1 is not an attached file").arg(from));
   if (from == to) return;
-  commitBatch();
-  ++generation_;
-  conn_.attach(store::tableFilePath(to), schemaOf(to));
+  if (RunBatch* run = files->run()) run->closeHolders(to, files.get());
+  files->attachFile(to);
   try {
     for (TableWriter* w : writers_) {
       if (w->entry_ != from) continue;
@@ -547,44 +737,120 @@ void ImportConnection::switchFile(const QString& from, const QString& to) {
       w->entry_ = to;
     }
     entries_[at] = to;
-    conn_.detach(schemaOf(from));
+    files->detachFile(from, to, this);
     for (TableWriter* w : writers_)
-      if (w->entry_ == to) w->prepare(conn_, schemaOf(to));
+      if (w->entry_ == to) w->prepare(files->db(), files->schemaOf(to));
   } catch (...) {
-    for (TableWriter* w : writers_) w->release();
-    conn_.close();
+    if (RunBatch* run = files->run()) run->forget(files.get());
+    files->close();
     throw;
   }
 }
 
 void ImportConnection::requireOpen() const {
-  if (!conn_.isOpen()) db::raiseObjectClosed();
+  if (!open_ || !files_) db::raiseObjectClosed();
 }
 
 void ImportConnection::beginRecord() {
   requireOpen();
-  if (!conn_.inBatch()) {
-    conn_.beginBatch();
-    recordsInBatch_ = 0;
-  }
-  conn_.beginTrans();
+  files_->beginRecord(this);
 }
 
 void ImportConnection::commitRecord() {
-  conn_.commitTrans();
-  if (++recordsInBatch_ >= kRecordsPerBatch) commitBatch();
+  requireOpen();
+  files_->commitRecord();
 }
 
 void ImportConnection::rollbackRecord() {
-  ++generation_;
-  conn_.rollbackTrans();
+  requireOpen();
+  files_->rollbackRecord();
 }
 
 void ImportConnection::commitBatch() {
-  if (!conn_.isOpen() || !conn_.inBatch()) return;
-  ++generation_;
-  conn_.commitBatch();
-  recordsInBatch_ = 0;
+  if (files_) files_->commitBatch();
+}
+
+// --- The run's batch -------------------------------------------------------------
+
+namespace {
+
+RunBatch* currentRunBatch = nullptr;
+
+}  // namespace
+
+RunBatch::RunBatch() : outer_(currentRunBatch) { currentRunBatch = this; }
+
+RunBatch::~RunBatch() {
+  commitAll();
+  currentRunBatch = outer_;
+}
+
+RunBatch* RunBatch::current() { return currentRunBatch; }
+
+std::shared_ptr<BatchConnection> RunBatch::connectionFor(const QStringList& entries) {
+  for (const auto& files : open_)
+    if (files->holds(entries)) return files;
+  for (const QString& entry : entries) closeHolders(entry, nullptr);
+  auto files = std::make_shared<BatchConnection>(entries, this);
+  files->open();
+  open_.push_back(files);
+  return files;
+}
+
+void RunBatch::noteFailure(int lost) {
+  theApp().errLog();
+  if (!pending_.failed) pending_.cause = failureCauseOf(std::current_exception());
+  pending_.failed = true;
+  pending_.lost += lost;
+}
+
+void RunBatch::close(std::shared_ptr<BatchConnection> files) {
+  forget(files.get());
+  try {
+    files->close();
+  } catch (...) {
+    noteFailure(files->lostAtClose());
+  }
+}
+
+void RunBatch::syncAtCommit(const QString& path) {
+  const QString folder = QFileInfo(path).absolutePath();
+  ++unsynced_[folder];
+  if (++unsyncedFiles_ >= kRecordsPerBatch) syncFiles();
+}
+
+void RunBatch::syncFiles() {
+  constexpr int kErrPathFileAccess = 75;
+  // One sync of the disk for all of them, data and names: a sync per file
+  // cost as much as the rest of the import.
+  for (auto it = unsynced_.cbegin(); it != unsynced_.cend(); ++it) {
+    if (fileio::syncFileSystem(it.key())) continue;
+    try {
+      vberr::raise(kErrPathFileAccess, it.key() + QStringLiteral(" のファイルをディスクに書き込めません。"));
+    } catch (...) {
+      noteFailure(it.value());
+    }
+  }
+  unsynced_.clear();
+  unsyncedFiles_ = 0;
+}
+
+void RunBatch::closeHolders(const QString& entry, const BatchConnection* keep) {
+  std::vector<std::shared_ptr<BatchConnection>> holders;
+  for (const auto& files : open_)
+    if (files.get() != keep && files->files().contains(entry)) holders.push_back(files);
+  for (auto& files : holders) close(std::move(files));
+}
+
+void RunBatch::forget(const BatchConnection* files) {
+  open_.erase(std::remove_if(open_.begin(), open_.end(), [&](const auto& f) { return f.get() == files; }), open_.end());
+}
+
+void RunBatch::commitAll() {
+  while (!open_.empty()) close(open_.back());
+  syncFiles();
+  reported_ = std::move(pending_);
+  pending_ = Failures{};
 }
 
 RecordTransaction::~RecordTransaction() {

@@ -6,9 +6,10 @@
 //    the other files it writes attached, so a record that writes several
 //    tables commits whole. Every Add runs in a savepoint; the savepoints of
 //    a few thousand records are committed together (at CloseDB, every
-//    kRecordsPerBatch records, and when the importer is released while open),
+//    kRecordsPerBatch records, and when the importer is released while open;
+//    in a download run, not at CloseDB but when the run commits: RunBatch),
 //    so a run never waits for one disk sync per record. A crash loses at most
-//    the open batch, which the next download brings again.
+//    the open batches, which the next download brings again.
 //  - TableWriter: one table of the store as an importer writes it, through
 //    statements prepared once per OpenDB: look-up by key, insert, update of
 //    the non-key columns, delete by key. Column names come from the store's
@@ -27,6 +28,7 @@
 // says which of the two an importer keeps silent).
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -319,7 +321,15 @@ class TableWriter {
   ColumnMask mask_;  // the columns of the update in hand
 };
 
+class BatchConnection;
+class RunBatch;
+
 // One connection of an importer: the first entry's file, the others attached.
+// Outside a run's batch (RunBatch) it opens its files at open() and commits
+// and closes them at close(). While a RunBatch is current, close() leaves the
+// files open with what the importer stored in their open batch, and the next
+// open() finds them so, statements prepared; the files may be shared with
+// other importers that write them.
 class ImportConnection {
  public:
   explicit ImportConnection(QStringList entries);
@@ -332,7 +342,9 @@ class ImportConnection {
   // failure leaves it closed. Opening an open connection fails and keeps it.
   void open();
   // Commits the open batch and closes, also when the commit fails; the first
-  // failure is thrown after everything is closed.
+  // failure is thrown after everything is closed. Inside a run's batch the
+  // files stay open and nothing is committed, unless the database has rolled
+  // the batch back by itself: then they are closed, and the failure thrown.
   void close();
   // The records of the batch that the last close could not commit.
   int lostAtClose() const { return lostAtClose_; }
@@ -342,10 +354,11 @@ class ImportConnection {
   // an open transaction. When `to` cannot be attached nothing changes; when
   // its statements cannot be prepared the connection is closed. Throws.
   void switchFile(const QString& from, const QString& to);
-  bool isOpen() const { return conn_.isOpen(); }
-  // The schema under which an entry's table is reached ("main" for the first).
+  bool isOpen() const { return open_; }
+  // The schema under which an entry's table is reached ("main" for the file
+  // the connection was opened on).
   QString schemaOf(const QString& entry) const;
-  db::Connection& db() { return conn_; }
+  db::Connection& db();
 
   // The transaction of one record: a savepoint inside the open batch (a new
   // batch begins when none is open). Throws when the connection is closed.
@@ -355,21 +368,102 @@ class ImportConnection {
   void commitBatch();
   // Changes whenever the rows may have changed otherwise than through the
   // records stored since: a batch committed (other programs may write before
-  // the next one reads), a record rolled back, a reopen. What an importer
-  // learnt by a look-up holds while it stays the same.
-  quint64 generation() const { return generation_; }
+  // the next one reads), a record rolled back, a reopen, another importer's
+  // record on shared files. What an importer learnt by a look-up holds while
+  // it stays the same.
+  quint64 generation() const;
 
  private:
   friend class TableWriter;
+  friend class BatchConnection;
   void requireOpen() const;
+  // Takes `files` for its own and prepares its writers on them, unless they
+  // are prepared there already.
+  void use(const std::shared_ptr<BatchConnection>& files);
+  // Its files are closed under it (the run commits everything): the writers
+  // let their statements go, and the connection is closed.
+  void lose();
 
   QStringList entries_;
-  db::Connection conn_;
+  std::shared_ptr<BatchConnection> files_;
+  bool open_ = false;
+  bool prepared_ = false;  // the writers' statements stand on files_
   std::vector<TableWriter*> writers_;
-  int recordsInBatch_ = 0;
   int lostAtClose_ = 0;
-  quint64 generation_ = 0;
+  quint64 generation_ = 0;  // while it has no files
+  db::Connection closed_;   // what db() gives while it has no files
 };
+
+// The download run's batch. The run closes and opens its importers at every
+// change of file and of record kind; committing every file at each of them
+// made disk syncs the bulk of an import. While a RunBatch is current, the
+// import connections keep their files open across those closes, and each
+// table file is open on one connection only, which every importer that
+// writes it shares (the race importer removes provisional runners from the
+// runner tables): a batch commits every kRecordsPerBatch records of its
+// connection, and whatever is left when the run commits everything (before it
+// keeps its new last download time, before a compaction rebuilds files, and
+// when the batch ends). A crash loses what no batch committed, as before: the
+// next download, which starts from the same last download time, brings it
+// again. A connection whose files another importer needs in another
+// combination is committed and closed first.
+class RunBatch {
+ public:
+  RunBatch();   // current until it ends
+  ~RunBatch();  // commits and closes everything; a failure is logged
+  RunBatch(const RunBatch&) = delete;
+  RunBatch& operator=(const RunBatch&) = delete;
+
+  // The innermost batch alive, or nullptr.
+  static RunBatch* current();
+
+  // Commits every open batch and closes every file, also when a commit fails
+  // (each failure is logged). commitFailed() then says whether a commit
+  // failed since the last commitAll, forced ones included, lostRecords() how
+  // many records those commits lost, and failureCause() the words for the
+  // user when the failure lies with the computer.
+  void commitAll();
+  // A file the run wrote without waiting for the disk (the odds file
+  // store's): its disk is synced with the next commit of everything, or
+  // once kRecordsPerBatch such files wait.
+  void syncAtCommit(const QString& path);
+  bool commitFailed() const { return reported_.failed; }
+  int lostRecords() const { return reported_.lost; }
+  QString failureCause() const { return reported_.cause; }
+
+ private:
+  friend class ImportConnection;
+  struct Failures {
+    bool failed = false;
+    int lost = 0;
+    QString cause;
+  };
+  // The files of `entries` on one connection: the open one that holds them
+  // all, else a new one, after every connection holding one of them has been
+  // committed and closed. Throws when they cannot be opened.
+  std::shared_ptr<BatchConnection> connectionFor(const QStringList& entries);
+  // Commits and closes a connection, noting a failure.
+  void close(std::shared_ptr<BatchConnection> files);
+  // Commits and closes the connections other than `keep` that hold `entry`.
+  void closeHolders(const QString& entry, const BatchConnection* keep);
+  // A connection closed by its user.
+  void forget(const BatchConnection* files);
+  void syncFiles();
+
+  // Notes a failed commit or sync that the current exception says.
+  void noteFailure(int lost);
+
+  RunBatch* outer_;
+  std::vector<std::shared_ptr<BatchConnection>> open_;
+  QHash<QString, int> unsynced_;  // files written per folder since the last sync
+  int unsyncedFiles_ = 0;
+  Failures pending_;
+  Failures reported_;
+};
+
+// The batches committed since the program started: what the benchmarks
+// count of an import's disk syncs.
+quint64 committedBatches();
 
 // The record's savepoint on a connection, rolled back unless committed.
 class RecordTransaction {

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "app/ZB_function.h"
@@ -11,6 +10,7 @@
 #include "app/clsApp.h"
 #include "importers/ImportFrame.h"
 #include "platform/Cp932.h"
+#include "platform/FileReplace.h"
 
 using namespace importers;
 
@@ -92,9 +92,12 @@ void clsImportODDS::writeOddsFile(QByteArrayView record) {
     vberr::raise(kErrPathFileAccess, folder + QStringLiteral(" を作成できません。"));
   // The bytes as received, through a new file renamed over the old one: a
   // crash never leaves half a record, and nothing of a longer file remains.
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(record.data(), record.size()) != record.size() || !out.commit())
+  // A download run makes its files durable with its commits, all at once;
+  // otherwise each waits for the disk before it takes its name.
+  RunBatch* run = RunBatch::current();
+  if (!fileio::replaceFile(path, record, !run))
     vberr::raise(kErrPathFileAccess, path + QStringLiteral(" に書き込めません。"));
+  if (run) run->syncAtCommit(path);
 }
 
 void clsImportODDS::deleteOddsFile(QByteArrayView record) {

@@ -57,7 +57,7 @@ void cutInto(QByteArrayView record, int& pos, int width, QString& out) {
     if (out.size() != n) out.resize(n);
     if (widenAscii(reinterpret_cast<const unsigned char*>(p), n, reinterpret_cast<char16_t*>(out.data()))) return;
   }
-  out = cp932::decode(p, n);
+  cp932::decodeInto(p, n, out);
 }
 
 int Layout::entryIndex(const QString& path) const { return entryByPath.value(path, -1); }

@@ -32,8 +32,8 @@ char16_t iconvOne(iconv_t cd, const char* bytes, size_t n) {
 // Decoding tables, built once from the C library's CP932 converter so the
 // per-field work is table look-ups only.
 struct Tables {
-  std::array<char16_t, 256> single{};     // 0 = not a single-byte character
-  std::array<char16_t, 65536> dbcs{};     // lead << 8 | trail -> UTF-16, 0 = none
+  std::array<char16_t, 256> single{};            // 0 = not a single-byte character
+  std::array<char16_t, 65536> dbcs{};            // lead << 8 | trail -> UTF-16, 0 = none
   std::unordered_map<char16_t, quint16> encode;  // UTF-16 -> bytes (1 or 2)
 
   Tables() {
@@ -73,9 +73,11 @@ struct Tables {
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
       if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return;
       const size_t n = sizeof out - outLeft;
-      if (n == 1) encode[ch] = static_cast<unsigned char>(out[0]);
+      if (n == 1)
+        encode[ch] = static_cast<unsigned char>(out[0]);
       else if (n == 2)
-        encode[ch] = static_cast<quint16>((static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]));
+        encode[ch] =
+            static_cast<quint16>((static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]));
     };
     for (char16_t ch : single) add(ch);
     for (char16_t ch : dbcs) add(ch);
@@ -90,18 +92,14 @@ const Tables& tables() {
 
 }  // namespace
 
-QString decode(const char* data, qsizetype size) {
-  const auto* p = reinterpret_cast<const unsigned char*>(data);
-  qsizetype i = 0;
-  while (i < size && p[i] < 0x80 && p[i] != 0) ++i;
-  if (i == size) return QString::fromLatin1(data, size);  // plain ASCII, the usual field
+namespace {
 
+// Decodes the bytes into dst, room for one character per byte; returns the
+// characters written.
+qsizetype decodeTo(const unsigned char* p, qsizetype size, char16_t* dst) {
   const Tables& t = tables();
-  QString out;
-  out.resize(size);
-  char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+  qsizetype i = 0;
   qsizetype n = 0;
-  for (qsizetype k = 0; k < i; ++k) dst[n++] = p[k];
   while (i < size) {
     const unsigned char b = p[i];
     if (b < 0x80) {
@@ -122,8 +120,29 @@ QString decode(const char* data, qsizetype size) {
       ++i;
     }
   }
-  out.truncate(n);
+  return n;
+}
+
+}  // namespace
+
+QString decode(const char* data, qsizetype size) {
+  const auto* p = reinterpret_cast<const unsigned char*>(data);
+  qsizetype i = 0;
+  while (i < size && p[i] < 0x80 && p[i] != 0) ++i;
+  if (i == size) return QString::fromLatin1(data, size);  // plain ASCII, the usual field
+  QString out;
+  out.resize(size);
+  out.truncate(decodeTo(p, size, reinterpret_cast<char16_t*>(out.data())));
   return out;
+}
+
+void decodeInto(const char* data, qsizetype size, QString& out) {
+  if (!out.isDetached() || out.capacity() < size) {
+    out = decode(data, size);
+    return;
+  }
+  out.resize(size);
+  out.truncate(decodeTo(reinterpret_cast<const unsigned char*>(data), size, reinterpret_cast<char16_t*>(out.data())));
 }
 
 QByteArray encode(QStringView text, bool* ok) {

@@ -19,6 +19,9 @@ namespace cp932 {
 // piece, become U+FFFD; nothing is read outside [data, data + size).
 QString decode(const char* data, qsizetype size);
 inline QString decode(QByteArrayView bytes) { return decode(bytes.data(), bytes.size()); }
+// The same into `out`, in the buffer it has when that is its own and large
+// enough: a field decoded record after record allocates once.
+void decodeInto(const char* data, qsizetype size, QString& out);
 
 // Characters that CP932 cannot hold become '?' and clear *ok.
 QByteArray encode(QStringView text, bool* ok = nullptr);

@@ -258,10 +258,12 @@ Statement Connection::prepare(const QString& sql) { return Statement(*this, sql)
 
 // --- Transactions -------------------------------------------------------------
 
+bool Connection::batchRolledBack() const { return batch_ && db_ && sqlite3_get_autocommit(db_); }
+
 void Connection::requireLiveBatch() const {
   // SQLite ends the whole transaction itself on some failures (disk full,
   // I/O error); going on would commit the rest of a batch record by record.
-  if (batch_ && sqlite3_get_autocommit(db_))
+  if (batchRolledBack())
     throw DbError(kErrProvider, QStringLiteral("the batch was rolled back by the database after an earlier error"));
 }
 

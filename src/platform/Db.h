@@ -138,6 +138,9 @@ class Connection {
   void commitBatch();
   void rollbackBatch();
   bool inBatch() const { return batch_; }
+  // True when the database has rolled the open batch back by itself: what it
+  // held is gone, and only its end is left to do.
+  bool batchRolledBack() const;
   // Changes whenever rows of this connection may have changed (writes,
   // rollbacks), so a cursor knows when its row must be read again.
   quint64 changeStamp() const;

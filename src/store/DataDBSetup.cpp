@@ -89,6 +89,31 @@ void removeOrphanSuperJournals() {
   }
 }
 
+// A journal that a killed write left before it changed its file (SQLite
+// marks a journal live only once it is about to write the file): nothing is
+// in it to play back, so opening the file leaves it where it is, beside the
+// file until the file's next write. With the file's write lock held no other
+// write can be under way, so a journal still there is such a leftover.
+void removeColdJournals() {
+  for (const QString& entry : creationList()) {
+    const QString path = tableFilePath(entry);
+    const QString journal = journalPath(path);
+    if (!QFileInfo::exists(journal) || !QFileInfo::exists(path)) continue;
+    try {
+      db::Connection conn;
+      conn.commandTimeout = 0;
+      conn.open(path);
+      db::CloseOnExit closing(conn);
+      conn.execute(QStringLiteral("BEGIN IMMEDIATE"));
+      const bool removed = removeFile(journal);
+      conn.execute(QStringLiteral("ROLLBACK"));
+      if (removed) theApp().Log(journal + QStringLiteral(" は使われていない作業ファイルなので削除しました。"));
+    } catch (...) {
+      // Held by another program: its journal may be live, and stays.
+    }
+  }
+}
+
 bool startsLikeADatabase(const QString& path, bool& readable) {
   static const QByteArray kMagic("SQLite format 3\0", 16);
   QFile file(path);
@@ -345,8 +370,9 @@ bool createDataDB() {
   }
   // The survey has opened every table file, which plays back what a killed
   // commit left in their journals; a super-journal left after that is an
-  // orphan.
+  // orphan, and so is a journal that had nothing to play back.
   removeOrphanSuperJournals();
+  removeColdJournals();
   QStringList keptAside;
   if (!clearTableNames(survey, keptAside)) {
     reportFailure(QStringLiteral("テーブルの入っていないデータベースのファイルを片付けられませんでした。"));

@@ -1,9 +1,7 @@
 #include "store/TableRebuild.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/FileReplace.h"
 #include "platform/VbError.h"
 #include "store/Layout.h"
 #include "store/Schema.h"
@@ -67,16 +66,6 @@ QString joinedColumns(const QString& table) {
   QStringList names;
   for (const QString& c : schema(table)->columnNames()) names << db::quoteIdent(c);
   return names.join(u',');
-}
-
-// Makes the data of a finished file durable before it takes a name that
-// readers trust; the rename itself is made durable by the folder's sync.
-bool syncPath(const QString& path, int flags) {
-  const int fd = ::open(QFile::encodeName(path).constData(), flags);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
 }
 
 // While one long statement runs (an index over millions of rows), the
@@ -207,7 +196,9 @@ class Rebuild {
   }
 
   RebuildResult swap() {
-    if (!syncPath(work_, O_RDONLY))
+    // The data of the finished file is made durable before it takes a name
+    // that readers trust; the rename itself by the folder's sync.
+    if (!fileio::syncPath(work_))
       return {RebuildResult::SwapFailed, fileError(work_ + QStringLiteral(" を書き込めません。"))};
     for (;;) {
       // The rows copied are those of the old file only while no one has
@@ -226,7 +217,7 @@ class Rebuild {
     // One rename replaces the old file: it is never missing meanwhile.
     if (std::rename(QFile::encodeName(work_).constData(), QFile::encodeName(old_).constData()) != 0)
       return {RebuildResult::SwapFailed, fileError(old_ + QStringLiteral(" を置き換えられません。"))};
-    syncPath(QFileInfo(old_).absolutePath(), O_RDONLY | O_DIRECTORY);
+    fileio::syncPath(QFileInfo(old_).absolutePath(), true);
     return {};
   }
 

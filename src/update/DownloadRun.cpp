@@ -65,6 +65,7 @@ clsIImport* DownloadRun::importerFor(QStringView kind) const { return byKind_.va
 Outcome DownloadRun::FetchJVData() {
   boxes_.emplace();
   view_->setBusy(true);
+  batch_.emplace();
   Outcome outcome;
   try {
     outcome = fetch();
@@ -74,6 +75,8 @@ Outcome DownloadRun::FetchJVData() {
     setRefreshTimer(false);
     outcome = Outcome::failed(vberr::current().description());
   }
+  // Whatever ended the run, what was stored stays stored.
+  batch_.reset();
   view_->setBusy(false);
   boxes_.reset();
   return outcome;
@@ -254,10 +257,19 @@ void DownloadRun::addRecord() {
 
 void DownloadRun::closeCurrent() {
   current_->CloseDB();
-  if (!current_->closeFailed()) return;
+  if (current_->closeFailed()) noteCommitFailure(current_->lostRecords(), current_->failureCause());
+}
+
+void DownloadRun::commitBatch() {
+  if (!batch_) return;
+  batch_->commitAll();
+  if (batch_->commitFailed()) noteCommitFailure(batch_->lostRecords(), batch_->failureCause());
+}
+
+void DownloadRun::noteCommitFailure(int lost, const QString& cause) {
   storeFailed_ = true;
-  unstored_ += current_->lostRecords();
-  if (storeProblem_.isEmpty()) storeProblem_ = current_->failureCause();
+  unstored_ += lost;
+  if (storeProblem_.isEmpty()) storeProblem_ = cause;
 }
 
 void DownloadRun::holdBack(const QString& stamp) {
@@ -315,6 +327,7 @@ Outcome DownloadRun::completeRead() {
     closeCurrent();
     current_ = nullptr;
   }
+  commitBatch();
   if (storeFailed_) {
     // Records that a file could not commit are gone; keeping the old time
     // makes the next run fetch them again.
@@ -442,6 +455,9 @@ void DownloadRun::optimizeIfLarge(const QString& kind) {
     cancel_ = true;
   };
   host.timer = [this] { return deps_.clock->timer(); };
+  // A file is rebuilt only when no connection holds it: what the run holds
+  // uncommitted goes in first.
+  host.releaseFiles = [this] { commitBatch(); };
   FileCompaction(std::move(host), deps_.optimizeThreshold, deps_.copySliceRows).optimizeIfLarge(kind);
 }
 

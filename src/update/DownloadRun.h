@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "importers/ImportFrame.h"
 #include "importers/clsIImport.h"
 #include "update/JVLink.h"
 #include "update/OptimizeFiles.h"
@@ -101,6 +102,9 @@ class DownloadRun {
   void changeKind(const QString& kind, std::int64_t fileSize);
   void addRecord();
   void closeCurrent();  // CloseDB on the current importer, noting a failed commit
+  // Commits what the importers left in the run's batch, noting a failed commit.
+  void commitBatch();
+  void noteCommitFailure(int lost, const QString& cause);
   void fileSwitch(const QString& fileName);
   std::optional<Ended> damagedFile(std::int32_t code, const QString& fileName);
   // A file whose records are not all stored: the new last download time
@@ -123,6 +127,9 @@ class DownloadRun {
   ReadStatistics stats_;
 
   std::vector<std::unique_ptr<clsIImport>> importers_;
+  // What the importers store between two commits, across their closes: from
+  // the start of the run to its end.
+  std::optional<importers::RunBatch> batch_;
   QHash<QString, clsIImport*> byKind_;
   clsIImport* current_ = nullptr;
   QByteArray kindBytes_;

@@ -54,6 +54,7 @@ void FileCompaction::optimizeIfLarge(const QString& kind) {
     host_.log(QStringLiteral("最適化：不要"));
     return;
   }
+  if (host_.releaseFiles) host_.releaseFiles();
   host_.log(QStringLiteral("最適化：ジョブループ開始"));
   host_.log(QStringLiteral("最適化：コネクションオブジェクト生成"));
   for (const QString& f : files) {

@@ -23,6 +23,9 @@ class FileCompaction {
     std::function<bool()> cancelled;
     std::function<void()> abortRun;  // the user ended the run at a failed swap
     std::function<float()> timer;
+    // Before the first rebuild: every file the run holds open is committed
+    // and closed.
+    std::function<void()> releaseFiles;
   };
 
   static constexpr std::int64_t kDefaultThreshold = 1000000000;

@@ -18,12 +18,50 @@ QByteArray build(const char* kind, const jvdata::FieldValues& values) {
 }  // namespace
 
 TEST(Dump, SplitsAFileAfterEveryLineEnd) {
-  const QByteArray file = "AB\r\nCDE\r\nF";
-  const std::vector<QByteArrayView> records = jvdata::splitRecords(file);
-  ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[0], "AB\r\n");
-  EXPECT_EQ(records[1], "CDE\r\n");
-  EXPECT_EQ(records[2], "F");
+  const struct {
+    QByteArray file;
+    std::vector<QByteArray> records;
+  } cases[] = {
+      {"AB\r\nCDE\r\nF", {"AB\r\n", "CDE\r\n", "F"}},
+      {"", {}},
+      {"\r\n\r\n", {"\r\n", "\r\n"}},
+      // A CR alone, or an LF alone, ends nothing.
+      {"A\rB\nC\r\nD\r", {"A\rB\nC\r\n", "D\r"}},
+      {"A\r\r\nB", {"A\r\r\n", "B"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    const std::vector<QByteArrayView> records = jvdata::splitRecords(c.file);
+    ASSERT_EQ(records.size(), c.records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      EXPECT_EQ(records[i], c.records[i]);
+      // Views into the file's own bytes.
+      EXPECT_GE(records[i].data(), c.file.constData());
+    }
+  }
+}
+
+TEST(Dump, AMappedFileSplitsIntoItsRecords) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+  };
+  const jvdata::MappedFile file(write("RACE.jvd", "SE1\r\nSE2\r\n"));
+  ASSERT_TRUE(file.isOpen());
+  const std::vector<QByteArrayView> records = jvdata::splitRecords(file.bytes());
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1], "SE2\r\n");
+
+  const jvdata::MappedFile empty(write("EMPTY.jvd", ""));
+  EXPECT_TRUE(empty.isOpen());
+  EXPECT_TRUE(empty.bytes().isEmpty());
+  const jvdata::MappedFile missing(dir.filePath("NONE.jvd"));
+  EXPECT_FALSE(missing.isOpen());
+  EXPECT_FALSE(missing.errorString().isEmpty());
 }
 
 TEST(Dump, JvdumpPrintsAFileOfMixedKinds) {

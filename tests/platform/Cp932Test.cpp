@@ -84,6 +84,27 @@ TEST(Cp932, LoneLeadByteAtFieldEndStaysInsideTheField) {
   EXPECT_EQ(cp932::decode(record.constData(), 0), QString());
 }
 
+// Decoding into a field that held another value, as a record refill does:
+// the same text as a fresh decode, and a copy sharing the old value keeps it.
+TEST(Cp932, DecodingIntoAFieldGivesWhatADecodeGivesAndLeavesCopiesAlone) {
+  const QByteArray pieces[] = {bytes({0x93, 0x8C, 0x8B, 0x9E, 'A', 'B', 'C'}), bytes({0x82, 0xA0}),
+                               bytes({0x82, 0xA0, 0x82}), QByteArray("1600"), QByteArray()};
+  QString field = QStringLiteral("ｱｲｳｴｵｶｷｸｹｺ");
+  for (const QByteArray& piece : pieces) {
+    SCOPED_TRACE(piece.toHex().toStdString());
+    const QString before = field;
+    cp932::decodeInto(piece.constData(), piece.size(), field);
+    EXPECT_EQ(field, cp932::decode(piece));
+    EXPECT_NE(before, field);
+  }
+  QString owned = QStringLiteral("テストホース");
+  owned.detach();
+  const QChar* buffer = owned.constData();
+  cp932::decodeInto(pieces[1].constData(), pieces[1].size(), owned);
+  EXPECT_EQ(owned, QStringLiteral("あ"));
+  EXPECT_EQ(owned.constData(), buffer);
+}
+
 TEST(Cp932, UndecodableBytesBecomeReplacementCharacters) {
   const Mapping cases[] = {
       {bytes({0x80}), u(0xFFFD)},

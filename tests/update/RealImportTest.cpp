@@ -10,6 +10,9 @@
 #include <csignal>
 
 #include "UpdateFixture.h"
+#include "importers/ImportFrame.h"
+#include "importers/ImporterTable.h"
+#include "importers/clsImportUM.h"
 #include "jvdata/JVRecordBuilder.h"
 #include "platform/Db.h"
 #include "store/DataDBSetup.h"
@@ -22,6 +25,7 @@ using namespace updatetest;
 namespace {
 
 const char* const kChildFolder = "VELTRANO_CRASH_CHILD_FOLDER";
+const char* const kChildRead = "VELTRANO_CRASH_CHILD_READ";
 
 QByteArray build(const char* kind, const char* dataKubun, jvdata::FieldValues fields) {
   fields.prepend({"MakeDate", "20240106"});
@@ -92,11 +96,13 @@ class RealImportTest : public UpdateTest {
  protected:
   // Makes the store in the application folder and runs the download with the
   // kind table over `control`.
-  update::Outcome importWith(update::JVLink& control) {
+  update::Outcome importWith(update::JVLink& control,
+                             const std::function<void(update::DownloadDeps&)>& adjust = nullptr) {
     update::DownloadDeps d;
     d.control = &control;
     d.clock = &clock;
     d.log = log;
+    if (adjust) adjust(d);
     update::DownloadRun run(std::move(d));
     run.load();
     return run.startTick();
@@ -114,6 +120,28 @@ class RealImportTest : public UpdateTest {
     basMain::theAppObject.reset();
     ZB_function::appPath = back;
     return rows;
+  }
+  // Runs ChildRunThatIsKilled in a child process on the store of `app`,
+  // killed before the read `read` (0: where the child kills by itself).
+  void killedRun(const QString& app, int read = 0) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildFolder, app);
+    if (read > 0) env.insert(kChildRead, QString::number(read));
+    process.setProcessEnvironment(env);
+    process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RealImportTest.ChildRunThatIsKilled"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitStatus(), QProcess::CrashExit) << process.readAllStandardOutput().toStdString();
+  }
+  // After a killed run: the last download time is the old one, and the same
+  // download again gives the store of one clean run.
+  void importAgain(const QString& app, const QStringList& expected) {
+    AE_iniPara::readIniPara();
+    EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
+    update::JVLinkSimulator again;
+    for (auto& f : fixture(4, 8)) again.addFile(std::move(f));
+    ASSERT_EQ(importWith(again).kind, update::Outcome::Completed);
+    EXPECT_EQ(databaseRows(app), expected);
   }
   void makeStore() {
     ASSERT_TRUE(store::createDataDB());
@@ -140,16 +168,19 @@ TEST_F(RealImportTest, AThreeFileFixtureIsImportedAndTheLastTimeKept) {
   EXPECT_EQ(prompts(), QStringList({"データ読込み完了"}));
 }
 
-// Runs in a child process only: the download over the fixture, killed at a
-// read in the middle of the race file.
+// Runs in a child process only: the download over the fixture, killed just
+// before the read that VELTRANO_CRASH_CHILD_READ names (the 20th of the race
+// file when it names none).
 TEST_F(RealImportTest, ChildRunThatIsKilled) {
   const QByteArray child = qgetenv(kChildFolder);
-  if (child.isEmpty()) GTEST_SKIP() << "the child of CrashedRunAgainEqualsOneRun";
+  if (child.isEmpty()) GTEST_SKIP() << "the child of the tests of killed runs";
   ZB_function::appPath = QString::fromLocal8Bit(child);
   AE_iniPara::lastTime = QStringLiteral("20240101000000");
   for (auto& f : fixture(4, 8)) sim.addFile(std::move(f));
   // 32 horses, -1, 3 jockeys, -1, then into the race file.
-  sim.onCall(Call::ReadBytes, 32 + 1 + 3 + 1 + 20, [] { std::raise(SIGKILL); });
+  const int read =
+      qEnvironmentVariableIsSet(kChildRead) ? qEnvironmentVariableIntValue(kChildRead) : 32 + 1 + 3 + 1 + 20;
+  sim.onCall(Call::ReadBytes, read, [] { std::raise(SIGKILL); });
   importWith(sim);
   ADD_FAILURE() << "the run was not killed";
 }
@@ -162,21 +193,10 @@ TEST_F(RealImportTest, CrashedRunAgainEqualsOneRun) {
   // A run killed midway, then the same run again.
   makeStore();
   basMain::theAppObject.reset();
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(kChildFolder, crashed);
-  process.setProcessEnvironment(env);
-  process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RealImportTest.ChildRunThatIsKilled"});
-  ASSERT_TRUE(process.waitForFinished(60000));
-  ASSERT_EQ(process.exitStatus(), QProcess::CrashExit) << process.readAllStandardOutput().toStdString();
+  ASSERT_NO_FATAL_FAILURE(killedRun(crashed));
   EXPECT_NE(databaseRows(crashed), expected);
 
-  AE_iniPara::readIniPara();
-  EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
-  update::JVLinkSimulator again;
-  for (auto& f : fixture(4, 8)) again.addFile(std::move(f));
-  ASSERT_EQ(importWith(again).kind, update::Outcome::Completed);
-  EXPECT_EQ(databaseRows(crashed), expected);
+  ASSERT_NO_FATAL_FAILURE(importAgain(crashed, expected));
 }
 
 TEST_F(RealImportTest, AFileLeftOutIsReadAgainByTheNextDownload) {
@@ -222,4 +242,103 @@ TEST_F(RealImportTest, AFileLeftOutIsReadAgainByTheNextDownload) {
   }
   EXPECT_EQ(AE_iniPara::lastTime, "20240106120000");
   EXPECT_EQ(databaseRows(app), expected);
+}
+
+namespace {
+
+// What the store folder holds besides the table files: journals, super-
+// journals, files in the making or kept aside, work files of a compaction.
+QStringList sideFiles(const QString& appFolder) {
+  const QDir dataDB(appFolder + "dataDB");
+  QStringList side = dataDB.entryList(QDir::Files | QDir::Hidden);
+  side.removeIf([](const QString& name) { return name.startsWith("sub") && name.endsWith(".mdb"); });
+  return side;
+}
+
+TEST_F(RealImportTest, TheRunCommitsItsBatchesNotEveryCloseAndLeavesNoSideFiles) {
+  makeStore();
+  for (auto& f : fixture(4, 8)) sim.addFile(std::move(f));
+  const quint64 before = importers::committedBatches();
+  ASSERT_EQ(importWith(sim).kind, update::Outcome::Completed);
+  // Horses, jockeys, and races with their runners on the race file's
+  // connection: one commit each, where every close of the run committed.
+  EXPECT_EQ(importers::committedBatches() - before, 3u);
+  EXPECT_EQ(logLines.count("Close DB") + logLines.count(">Close DB"), 13);
+  EXPECT_EQ(sideFiles(folder.path()), QStringList());
+  EXPECT_EQ(databaseRows(folder.path()).filter("subUMA_RACE_A.mdb/").size(), 32);
+}
+
+TEST_F(RealImportTest, KilledAfterAFileSwitchTheNextStartAndRunLeaveTheStoreOfOneRun) {
+  const QString crashed = folder.path();
+  const QStringList expected = cleanRunRows(4, 8, crashed);
+  makeStore();
+  basMain::theAppObject.reset();
+  // The horses' and the jockeys' files are read and closed; the run dies at
+  // the first record of the race file, before any batch commits.
+  ASSERT_NO_FATAL_FAILURE(killedRun(crashed, 32 + 1 + 3 + 1 + 1));
+  EXPECT_TRUE(databaseRows(crashed).filter("subUMA.mdb/").isEmpty());
+  EXPECT_FALSE(sideFiles(crashed).filter("-journal").isEmpty());
+
+  // The next start finds every table file whole and one file again, and the
+  // next download brings everything.
+  ASSERT_TRUE(store::createDataDB());
+  EXPECT_TRUE(store::missingTableFiles().isEmpty());
+  EXPECT_EQ(sideFiles(crashed), QStringList());
+  ASSERT_NO_FATAL_FAILURE(importAgain(crashed, expected));
+  EXPECT_EQ(sideFiles(crashed), QStringList());
+}
+
+// The horse importer of the run, whose files answer a busy file at once.
+class ImpatientHorses : public clsImportUM {
+ public:
+  void OpenDB() override {
+    clsImportUM::OpenDB();
+    connection().db().commandTimeout = 0;
+  }
+};
+
+}  // namespace
+
+TEST_F(RealImportTest, ACommitOfTheRunThatFailsIsReportedAndKeepsTheLastTime) {
+  makeStore();
+  for (auto& f : fixture(1, 2)) sim.addFile(std::move(f));
+  // A reader in the middle of a read holds the horses' file when the read
+  // ends and the run commits.
+  db::Connection reader;
+  // 2 horses, -1, 3 jockeys, -1, the race and its 2 runners, -1, then the end.
+  sim.onCall(Call::ReadBytes, 2 + 1 + 3 + 1 + 3 + 1 + 1, [&] {
+    reader.open(store::tableFilePath("UMA"));
+    reader.beginTrans();
+    reader.scalar("SELECT count(*) FROM UMA");
+  });
+  const update::Outcome outcome = importWith(sim, [](update::DownloadDeps& d) {
+    d.importers = [](QStringView kind) -> std::unique_ptr<clsIImport> {
+      if (kind == u"UM") return std::make_unique<ImpatientHorses>();
+      return importers::newImporterFor(kind);
+    };
+  });
+  EXPECT_EQ(outcome.kind, update::Outcome::Failed);
+  EXPECT_EQ(prompts(),
+            QStringList({"データベースに書き込めなかったレコードがあります。\r\n登録できなかったレコード：2件\r\n"
+                         "最終データ日付は更新しません。次回のデータ更新で取り直します。"}));
+  EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
+  EXPECT_TRUE(folder.read("Moskel.ini").contains("LastTime=20240101000000"));
+  reader.close();
+  EXPECT_TRUE(databaseRows(folder.path()).filter("subUMA.mdb/").isEmpty());
+  EXPECT_FALSE(databaseRows(folder.path()).filter("subKISHU.mdb/").isEmpty());
+  EXPECT_EQ(sideFiles(folder.path()), QStringList());
+}
+
+TEST_F(RealImportTest, ACompactionAtAFileSwitchRebuildsWhatTheRunHeldUncommitted) {
+  const QString app = folder.path();
+  const QStringList expected = cleanRunRows(2, 4, app);
+  host->shown.clear();
+  makeStore();
+  for (auto& f : fixture(2, 4)) sim.addFile(std::move(f));
+  // Every file of the horses is rebuilt at the switch after their file.
+  ASSERT_EQ(importWith(sim, [](update::DownloadDeps& d) { d.optimizeThreshold = 0; }).kind, update::Outcome::Completed);
+  EXPECT_NE(logIndex("最適化：リネーム成功"), -1);
+  EXPECT_EQ(prompts(), QStringList({"データ読込み完了"}));
+  EXPECT_EQ(databaseRows(app), expected);
+  EXPECT_EQ(sideFiles(app), QStringList());
 }

@@ -13,7 +13,7 @@ namespace {
 // cut by its importer, H6 and O6 are stored whole.
 bool knownWithoutLayout(const QString& kind) { return kind == "HC" || kind == "H6" || kind == "O6"; }
 
-void dumpFile(const QByteArray& bytes, QTextStream& out) {
+void dumpFile(QByteArrayView bytes, QTextStream& out) {
   for (QByteArrayView record : jvdata::splitRecords(bytes)) {
     if (const auto lines = jvdata::dumpRecord(record)) {
       for (const QString& line : *lines) out << line << '\n';
@@ -37,13 +37,14 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   for (int i = 1; i < argc; ++i) {
-    QFile file(QString::fromLocal8Bit(argv[i]));
-    if (!file.open(QIODevice::ReadOnly)) {
-      err << "jvdump: cannot read " << file.fileName() << ": " << file.errorString() << '\n';
+    const QString path = QString::fromLocal8Bit(argv[i]);
+    const jvdata::MappedFile file(path);
+    if (!file.isOpen()) {
+      err << "jvdump: cannot read " << path << ": " << file.errorString() << '\n';
       status = 1;
       continue;
     }
-    dumpFile(file.readAll(), out);
+    dumpFile(file.bytes(), out);
   }
   return status;
 }
