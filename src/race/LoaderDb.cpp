@@ -78,8 +78,10 @@ struct Kept {
 };
 
 // Pages a kept connection may cache, in KiB: the runs of a long field touch
-// some thousands of pages of each table.
-constexpr int kKeptCacheKiB = 16384;
+// some thousands of pages of each table, and below some 40 MiB the pages of
+// one load no longer all outlive it. It is a bound, not an allocation: a
+// connection holds only the pages loads have read.
+constexpr int kKeptCacheKiB = 65536;
 
 }  // namespace
 
@@ -110,7 +112,7 @@ db::Connection& keptConnection(int slot, const QString& table) {
 ReadLock::~ReadLock() {
   if (!conn_) return;
   try {
-    conn_->rollbackTrans();
+    conn_->commitTrans();
   } catch (...) {
     // Ending a read changes nothing; a connection that failed keeps no lock.
   }
