@@ -78,10 +78,10 @@ struct Kept {
 };
 
 // Pages a kept connection may cache, in KiB: the runs of a long field touch
-// some thousands of pages of each table, and below some 40 MiB the pages of
-// one load no longer all outlive it. It is a bound, not an allocation: a
-// connection holds only the pages loads have read.
-constexpr int kKeptCacheKiB = 65536;
+// some thousands of pages of a table (18 runners of 37 to 156 runs: 7.5 MiB of
+// the results). It is a bound, not an allocation: a connection holds only the
+// pages loads have read.
+constexpr int kKeptCacheKiB = 16384;
 
 }  // namespace
 
