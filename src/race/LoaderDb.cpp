@@ -1,5 +1,10 @@
 #include "race/LoaderDb.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
+#include <map>
+
 #include "race/AA_readData.h"
 
 namespace LoaderDb {
@@ -46,7 +51,78 @@ QString raceDays(const QString& table, const QString& what, const QStringList& m
   return sql;
 }
 
+// What tells one file from another under the same name, and a file from
+// itself after a write.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+
+  static FileStamp of(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  }
+  bool valid() const { return inode != 0; }
+  bool operator==(const FileStamp& o) const {
+    return valid() && device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+  }
+};
+
+struct Kept {
+  db::Connection conn;
+  QString path;
+  FileStamp stamp;
+};
+
+// Pages a kept connection may cache, in KiB: the runs of a long field touch
+// some thousands of pages of a table (18 runners of 37 to 156 runs: 7.5 MiB of
+// the results). It is a bound, not an allocation: a connection holds only the
+// pages loads have read.
+constexpr int kKeptCacheKiB = 16384;
+
 }  // namespace
+
+db::Connection& keptConnection(int slot, const QString& table) {
+  static std::map<QString, Kept> kept;
+  Kept& k = kept[table];
+  const QString path = AA_readData::tableFile(table);
+  if (k.conn.isOpen() && k.path == path && k.stamp == FileStamp::of(path)) return k.conn;
+  k.conn.close();
+  const FileStamp before = FileStamp::of(path);
+  try {
+    k.conn.commandTimeout = 10;
+    k.conn.open(path);
+    k.conn.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kKeptCacheKiB));
+  } catch (...) {
+    k.conn.close();
+    // Reported, or thrown in maker mode, as every other open of a table file.
+    ZB_function::openSubConn(slot, path, QString());
+    return ZB_function::cnSub[size_t(slot)];
+  }
+  k.path = path;
+  // A file replaced while it opened leaves no stamp: the next load opens anew.
+  const FileStamp after = FileStamp::of(path);
+  k.stamp = before == after ? after : FileStamp{};
+  return k.conn;
+}
+
+ReadLock::~ReadLock() {
+  if (!conn_) return;
+  try {
+    conn_->commitTrans();
+  } catch (...) {
+    // Ending a read changes nothing; a connection that failed keeps no lock.
+  }
+}
+
+void ReadLock::hold(db::Connection& conn) {
+  if (!conn.isOpen() || conn.transactionDepth() != 0) return;
+  conn.beginTrans();
+  conn_ = &conn;
+}
 
 QString select(const QString& table, const QStringList& conditions, const QString& tail, const QStringList& columns) {
   return selectFrom(QStringLiteral("SELECT "), table, conditions, tail, columns);

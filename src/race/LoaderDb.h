@@ -58,6 +58,33 @@ auto onSlot(int slot, const QString& file, F&& body) {
 // again at every statement. Does nothing on a connection that did not open.
 void holdReadLock(db::Connection& conn);
 
+// The connection that reads `table` for a load, kept open from one load to
+// the next: a load then finds the pages the one before read in the
+// connection's cache instead of asking the system for each again. It is
+// reopened whenever the file under the table's name is not the very file it
+// holds, unchanged since it was opened (replaced by a rebuild, put aside as
+// damaged, written by an import, a new store folder), so it never reads a
+// file the table's name has left. Hold a ReadLock on it for the load and
+// none between loads: the connection then keeps no lock that would stop a
+// writer. A file that cannot be opened is opened on slot `slot` instead, as
+// every table file is, and that slot returned: its open failure is reported
+// there, and the load's first statement on the closed slot fails.
+db::Connection& keptConnection(int slot, const QString& table);
+
+// Holds the read lock of a connection (as holdReadLock) until it ends,
+// then lets it go; a connection that did not open is left alone.
+class ReadLock {
+ public:
+  ReadLock() = default;
+  ~ReadLock();
+  ReadLock(const ReadLock&) = delete;
+  ReadLock& operator=(const ReadLock&) = delete;
+  void hold(db::Connection& conn);
+
+ private:
+  db::Connection* conn_ = nullptr;
+};
+
 // Runs a prepared query afresh with `params`; true when it has a row, the
 // statement then standing on it.
 bool firstRow(db::Statement& statement, const QVariantList& params);

@@ -42,28 +42,30 @@ QStringList names(std::initializer_list<const char*> columns) {
 // The reader's four connections and the statements on them, prepared once.
 // The entries are read newest first; results and races by their full key.
 class Tables {
-  // Declared before the statements, so that the connections close after them
-  // however the reader ends.
+  // Declared before the statements, so that they end after them however the
+  // reader ends: the slots a file that failed to open was reported on, and
+  // the read locks of the kept connections.
   db::CloseOnExit closeEntries_{ZB_function::cnSub[1]};
   db::CloseOnExit closeResults_{ZB_function::cnSub[2]};
   db::CloseOnExit closeHorses_{ZB_function::cnSub[3]};
   db::CloseOnExit closeRaces_{ZB_function::cnSub[4]};
+  std::array<LoaderDb::ReadLock, 5> locks_;
 
  public:
   Tables() {
     const QString entries = umaRaceTable + QStringLiteral("_A");
     const QString results = umaRaceTable + QStringLiteral("_B");
     const QString races = QStringLiteral("RACE");
-    open(1, entries);
-    open(2, results);
-    open(3, umaTable);
-    open(4, races);
-    runs = db::Statement(ZB_function::cnSub[1], LoaderDb::select(entries, names({"KettoNum"}),
-                                                                 QStringLiteral("ORDER BY Year DESC, MonthDay DESC"),
-                                                                 names({"Year", "MonthDay", "JyoCD", "Kaiji", "Nichiji",
-                                                                        "RaceNum", "Wakuban", "Umaban", "Barei"})));
+    db::Connection& entryConn = open(1, entries);
+    db::Connection& resultConn = open(2, results);
+    db::Connection& horseConn = open(3, umaTable);
+    db::Connection& raceConn = open(4, races);
+    runs = db::Statement(
+        entryConn, LoaderDb::select(entries, names({"KettoNum"}), QStringLiteral("ORDER BY Year DESC, MonthDay DESC"),
+                                    names({"Year", "MonthDay", "JyoCD", "Kaiji", "Nichiji", "RaceNum", "Wakuban",
+                                           "Umaban", "Barei"})));
     result = db::Statement(
-        ZB_function::cnSub[2],
+        resultConn,
         LoaderDb::select(results, names({"B_Year", "B_MonthDay", "B_JyoCD", "B_RaceNum", "B_Umaban", "B_KettoNum"}),
                          QStringLiteral("LIMIT 1"), RaceFields::resultColumns()));
     // A registration row carries no pedigree, coat, owner, breeder or run count.
@@ -78,8 +80,8 @@ class Tables {
             ? LoaderDb::select(umaTable, names({"KettoNum"}), QStringLiteral("LIMIT 1"), horseColumns)
             : LoaderDb::selectRace(umaTable, names({"KettoNum"}), QStringLiteral("LIMIT 1"), horseColumns);
     if (umaTable != u"UMA") horseKeyHead = LoaderDb::raceKeyValues();
-    horse = db::Statement(ZB_function::cnSub[3], horseSql);
-    race = db::Statement(ZB_function::cnSub[4],
+    horse = db::Statement(horseConn, horseSql);
+    race = db::Statement(raceConn,
                          LoaderDb::select(races, names({"Year", "MonthDay", "JyoCD", "Kaiji", "Nichiji", "RaceNum"}),
                                           QStringLiteral("LIMIT 1"),
                                           names({"Ryakusyo10", "GradeCD", "JyokenCD5", "Kyori", "TenkoCD", "TrackCD",
@@ -91,9 +93,10 @@ class Tables {
   RaceFields::CodeNames codeName;
 
  private:
-  static void open(int slot, const QString& table) {
-    ZB_function::openSubConn(slot, tableFile(table), QString());
-    LoaderDb::holdReadLock(ZB_function::cnSub[size_t(slot)]);
+  db::Connection& open(int slot, const QString& table) {
+    db::Connection& conn = LoaderDb::keptConnection(slot, table);
+    locks_[size_t(slot)].hold(conn);
+    return conn;
   }
 };
 

@@ -1,4 +1,7 @@
 // The runners' horse data and past runs.
+#include <QFile>
+#include <cstdio>
+
 #include "RaceTestSupport.h"
 
 using namespace ZA_public;
@@ -216,6 +219,50 @@ TEST_F(UmaRace, AReaderThatCannotOpenItsFilesStopsWithItsMessageAndFreesEverySlo
   for (int slot = 1; slot <= 4; ++slot) EXPECT_FALSE(ZB_function::cnSub[size_t(slot)].isOpen()) << slot;
   // The load went on after the reader.
   EXPECT_EQ(window.last(), QStringLiteral("tabMain.enabled"));
+}
+
+// The readers' files stay open from one load to the next, without a lock:
+// a writer is not stopped between loads, and the next load reads what the
+// file under the table's name holds now, written in place or replaced whole
+// by a rebuilt file.
+TEST_F(UmaRace, TheNextLoadReadsTheTableFilesAsTheyAreNow) {
+  const Race race = raceOf(1);
+  {
+    Batch b;
+    Builder build(b);
+    build.raceCard(race, 1);
+    build.history(kettoNum(1), kDay, 2);
+  }
+  load(race);
+  ASSERT_EQ(zenDate(1, 1), kDay.addDays(-14));
+  const QString results = store::tableFilePath(QStringLiteral("UMA_RACE_B"));
+  const auto setPlace = [](const QString& file, const char* place) {
+    db::Connection writer;
+    writer.commandTimeout = 0;  // a lock left by the load fails at once
+    writer.open(file);
+    return writer.execute(QStringLiteral("UPDATE UMA_RACE_B SET KakuteiJyuni = ? WHERE B_MonthDay = ?"),
+                          {QString::fromLatin1(place), kDay.addDays(-14).toString(QStringLiteral("MMdd"))});
+  };
+  struct Case {
+    const char* place;
+    bool replaced;
+  };
+  for (const Case& c : {Case{"07", false}, Case{"11", true}, Case{"03", true}, Case{"05", false}}) {
+    SCOPED_TRACE(c.place);
+    if (c.replaced) {
+      const QString rebuilt = results + QStringLiteral(".rebuilt");
+      QFile::remove(rebuilt);
+      ASSERT_TRUE(QFile::copy(results, rebuilt));
+      ASSERT_EQ(setPlace(rebuilt, c.place), 1);
+      ASSERT_EQ(std::rename(QFile::encodeName(rebuilt).constData(), QFile::encodeName(results).constData()), 0);
+    } else {
+      ASSERT_EQ(setPlace(results, c.place), 1);
+    }
+    load(race);
+    EXPECT_EQ(zenJyuni(1, 1), QString::fromLatin1(c.place).toInt());
+    EXPECT_EQ(zenDate(1, 2), kDay.addDays(-28));
+  }
+  EXPECT_TRUE(messages().isEmpty());
 }
 
 }  // namespace
