@@ -42,7 +42,8 @@ void checkRecord(QByteArrayView record, const RecordCheck& check) {
   // The data kind is the third byte: a record without one fails reading it.
   if (record.size() < 3) vberr::raise(vberr::kSubscript);
   const QByteArrayView kind = record.first(2);
-  if (!check.kinds.contains(QString::fromLatin1(kind)))
+  const QLatin1StringView kindText(kind.data(), kind.size());  // no text made for every record
+  if (std::none_of(check.kinds.begin(), check.kinds.end(), [&](const QString& k) { return k == kindText; }))
     vberr::raise(vberr::kInvalidCall, QStringLiteral("レコード種別が違います: %1 (取込み対象: %2)")
                                           .arg(shownKind(kind), check.kinds.join(QLatin1Char(','))));
   const int need = isDelete(record) ? check.deleteLength : check.storeLength;
@@ -173,7 +174,7 @@ void Row::bind(db::Statement& stmt, int index, int column) const {
   if (!set_[c])
     stmt.bindNull(index);
   else if (inUtf8_[c])
-    stmt.bindUtf8(index, utf8(c));
+    stmt.bindUtf8Unowned(index, utf8(c));  // every statement runs at once, bound again for the next row
   else
     stmt.bindText(index, values_[c]);
 }
@@ -532,8 +533,10 @@ class BatchConnection {
     try {
       conn_.open(store::tableFilePath(files_.front()));
       // A record's savepoint keeps the first state of every page it changes
-      // that the batch changed before: in memory, not in a temporary file.
-      conn_.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
+      // that the batch changed before. The default temporary store holds that
+      // in memory in one block up to 64 KiB, more than a record changes;
+      // temp_store=MEMORY would hold it in blocks of 1 KiB, four allocations
+      // for every page of every record, a tenth of the runner import.
       // The pages a batch changes stay in memory until its commit: a cache
       // too small for them writes them out early, with a sync of the journal
       // each time.

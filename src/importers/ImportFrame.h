@@ -154,7 +154,9 @@ class Row {
   QString value(int column) const;
   int size() const { return static_cast<int>(values_.size()); }
   const ColumnMask& setMask() const { return set_; }
-  // Binds the column's value, set or not, to a parameter.
+  // Binds the column's value, set or not, to a parameter. UTF-8 bytes are
+  // bound where they stand: the statement runs before the row changes, and
+  // every run binds its parameters again.
   void bind(db::Statement& stmt, int index, int column) const;
 
  private:

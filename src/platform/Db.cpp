@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -102,6 +103,10 @@ void raiseNoCurrentRow() { throw DbError(kErrNoCurrentRow, kNoCurrentRow); }
 // Savepoints, releases and commits run for every imported record.
 struct Connection::TxStatements {
   std::map<QString, Statement> bySql;
+  // Per step and depth: the statement of savepoint vt<depth + 1>, found by
+  // index, since a record's begin and release would otherwise each build
+  // and look up their text.
+  std::array<std::vector<Statement>, 3> savepoints;
 };
 
 Connection::Connection() = default;
@@ -225,6 +230,19 @@ void Connection::runKept(const QString& sql) {
   it->second.execute({});
 }
 
+void Connection::runSavepoint(SavepointStep step, int depth) {
+  if (!tx_) tx_ = std::make_unique<TxStatements>();
+  std::vector<Statement>& kept = tx_->savepoints[static_cast<std::size_t>(step)];
+  const auto at = static_cast<std::size_t>(depth - 1);
+  if (kept.size() <= at) kept.resize(at + 1);
+  if (!kept[at].valid()) {
+    static constexpr const char* kVerbs[] = {"SAVEPOINT", "RELEASE", "ROLLBACK TO"};
+    kept[at] =
+        Statement(*this, QStringLiteral("%1 vt%2").arg(QLatin1StringView(kVerbs[static_cast<int>(step)])).arg(depth));
+  }
+  kept[at].execute({});
+}
+
 qint64 Connection::execute(const QString& sql, const QVariantList& params) {
   Statement stmt(*this, sql);
   return stmt.execute(params);
@@ -271,7 +289,7 @@ void Connection::beginTrans() {
   requireOpen();
   requireLiveBatch();
   if (batch_ || transDepth_ > 0)
-    runKept(QStringLiteral("SAVEPOINT vt%1").arg(transDepth_ + 1));
+    runSavepoint(SavepointStep::Begin, transDepth_ + 1);
   else
     runKept(QStringLiteral("BEGIN"));
   ++transDepth_;
@@ -284,7 +302,7 @@ void Connection::commitTrans() {
   if (!batch_ && transDepth_ == 1)
     runKept(QStringLiteral("COMMIT"));
   else
-    runKept(QStringLiteral("RELEASE vt%1").arg(transDepth_));
+    runSavepoint(SavepointStep::Release, transDepth_);
   --transDepth_;
 }
 
@@ -304,8 +322,8 @@ void Connection::rollbackTrans() {
     runKept(QStringLiteral("ROLLBACK"));
     return;
   }
-  runKept(QStringLiteral("ROLLBACK TO vt%1").arg(depth));
-  runKept(QStringLiteral("RELEASE vt%1").arg(depth));
+  runSavepoint(SavepointStep::RollbackTo, depth);
+  runSavepoint(SavepointStep::Release, depth);
 }
 
 void Connection::beginBatch() {
@@ -533,6 +551,15 @@ void Statement::bindUtf8(int index, QByteArrayView utf8) {
   } else {
     rc = bindOwned(index, utf8.toByteArray());
   }
+  if (rc != SQLITE_OK) conn_->fail(rc, QStringLiteral("bind"));
+}
+
+void Statement::bindUtf8Unowned(int index, QByteArrayView utf8) {
+  requireLive();
+  // SQLite wants a pointer even for no bytes, else it binds NULL.
+  const char* bytes = utf8.isNull() ? "" : utf8.data();
+  const int rc =
+      sqlite3_bind_text64(stmt_, index, bytes, static_cast<sqlite3_uint64>(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
   if (rc != SQLITE_OK) conn_->fail(rc, QStringLiteral("bind"));
 }
 

@@ -182,6 +182,8 @@ class Connection {
   void requireOpen() const;
   void run(const QString& sql);
   void runKept(const QString& sql);  // run() of a statement kept prepared (transaction control)
+  enum class SavepointStep { Begin, Release, RollbackTo };
+  void runSavepoint(SavepointStep step, int depth);  // runKept of savepoint vt<depth>, found without text
   void syncTimeout();
   void requireLiveBatch() const;
   Target locate(const QString& table, bool attachLinks);
@@ -229,6 +231,10 @@ class Statement {
   // Text already in UTF-8 (the importers' rows). The bytes are copied: they
   // need not outlive the call.
   void bindUtf8(int index, QByteArrayView utf8);
+  // The same without the copy: the bytes must stay as they are until the
+  // statement has run, and every parameter bound so is bound again before it
+  // runs next (the importers' rows, bound whole for every record).
+  void bindUtf8Unowned(int index, QByteArrayView utf8);
   void bindNull(int index);
   void bindAll(const QVariantList& params);
   // True while a row is ready; false at the end. Throws DbError.
