@@ -143,8 +143,8 @@ FolderJVLink::Listing FolderJVLink::scan() {
     f.spec = m.captured(1);
     f.stamp = m.captured(2);
     f.size = info.size();
-    // Real-time specs begin with "0B" and take a key of digits (a date or a
-    // race key); every other spec is stored data with a 14-digit stamp.
+    // Real-time data kinds begin with "0B" and take a key of digits (a date or a
+    // race key); every other kind is stored data with a 14-digit stamp.
     const bool realTime = f.spec.startsWith(QStringLiteral("0B"));
     const bool valid =
         info.isFile() && m.hasMatch() && (realTime ? digits.match(f.stamp).hasMatch() : validFromTime(f.stamp));

@@ -141,7 +141,7 @@ Outcome QuickDataRun::read() {
     } else if (rc == -3) {
       if (previous != -3) log(QStringLiteral("ダウンロード中"));
     } else if (readFailure(rc)) {
-      // The message is said; the spec ends, and the next one runs.
+      // The message is said; this data kind ends, and the next one runs.
       break;
     } else {
       log(QStringLiteral("不明なリターンコード") + QString::number(rc));

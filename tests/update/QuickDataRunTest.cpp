@@ -169,7 +169,7 @@ TEST_F(QuickDataRunTest, ACommitThatFailsIsCountedSaidAndEndsTheRunAsAFailure) {
     EXPECT_EQ(run->failedRecords(), c.lost);
     EXPECT_EQ(loggedFailure(), failure);
     EXPECT_NE(logIndex(QStringLiteral("データベースへの書き込みの失敗: %1 %2件").arg(c.failing).arg(c.lost)), -1);
-    // The specs after it do not run.
+    // The data kinds after it do not run.
     EXPECT_EQ(fresh.calls().filter("JVRTOpen").size(), 1);
   }
 }
