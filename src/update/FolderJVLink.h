@@ -3,9 +3,9 @@
 // from a folder the user picks in its settings dialog (menu "JVLink設定").
 //
 // Files directly in the folder, named
-//   <SPEC>_<STAMP>[_<label>].jvd  stored data: SPEC 4 capitals or digits
+//   <KIND>_<STAMP>[_<label>].jvd  stored data: KIND 4 capitals or digits
 //                                 ("RACE"), STAMP the file's 14-digit time stamp;
-//   <SPEC>_<KEY>[_<label>].jvd    real-time data: SPEC "0B" and two more
+//   <KIND>_<KEY>[_<label>].jvd    real-time data: KIND "0B" and two more
 //                                 ("0B12"), KEY the key of the real-time open
 //                                 in digits (a date yyyymmdd ...);
 // label of ASCII letters, digits and '-', the extension in any letter case.
