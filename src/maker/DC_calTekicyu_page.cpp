@@ -42,11 +42,11 @@ QString highPayRows(db::Connection& anal, db::Statement& raceName, const QString
     const QDate day = TrackFile::dateFrom(r[0]);
     const QString zyo = r[1].toString();
     const int rno = r[2].toInt();
-    raceName.reset();
-    raceName.bindAll(
-        {vb::Format(day, u"yyyy"), vb::Format(day, u"mmdd"), vb::Format(zyo, u"00"), vb::Format(rno, u"00")});
     // A hit whose race row is gone shows no name.
-    const QString name = raceName.step() ? raceName.text(0) : QString();
+    const QString name = LoaderDb::firstRow(raceName, {vb::Format(day, u"yyyy"), vb::Format(day, u"mmdd"),
+                                                       vb::Format(zyo, u"00"), vb::Format(rno, u"00")})
+                             ? raceName.text(0)
+                             : QString();
     QString sirusi;
     for (int p = 1; p <= marks; ++p) sirusi += sirusiMark(r[2 + p].toInt());
     list += DA_WebOut::fillTemplate(

@@ -155,7 +155,7 @@ bool writeSisuuMonth(const Panel& panel) {
     const SavedRaceModel shown;
     Files files;
     const QDate first(panel.year.toInt(), panel.month.toInt(), 1);
-    for (QDate day = first; day.month() == first.month() && day <= first.addDays(31); day = day.addDays(1)) {
+    for (QDate day = first; day.month() == first.month(); day = day.addDays(1)) {
       if (panel.showDay) panel.showDay(vb::Format(day, u"yyyy/mm/dd"));
       exportDay(day, files);
     }
