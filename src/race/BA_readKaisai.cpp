@@ -67,11 +67,6 @@ const QStringList& lineColumns() {
 
 QString kaisaiFile() { return ZB_function::getAppPath() + QStringLiteral("Kaisai.mdb"); }
 
-// The rows of one year of a table on cnData, newest day first.
-db::Recordset yearRows(const QString& table, const QStringList& columns, const QString& year) {
-  return cnData.query(LoaderDb::select(table, {QStringLiteral("Year")}, LoaderDb::newestDayFirst(), columns), {year});
-}
-
 // Redrawing off while a pass writes, and on again however it ends.
 class QuietGrid {
  public:
@@ -240,7 +235,7 @@ void BA_readKaisai::setGridKaisai() {
     db::CloseOnExit closing(cnData);
     ZB_function::openDataConn(kaisaiFile());
     const QStringList columns = lineColumns() + QStringList{QStringLiteral("Kaisai")};
-    db::Recordset rows = yearRows(store::kaisaiTable().name, columns, cmbYear->currentText());
+    db::Recordset rows = CalendarRaces::yearRows(store::kaisaiTable().name, columns, cmbYear->currentText());
     RaceFields::CodeNames codeName;
     QuietGrid quiet(gridKaisai->model());
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {

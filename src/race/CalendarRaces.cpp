@@ -44,6 +44,10 @@ bool shownKind(const db::Recordset& row) {
 
 }  // namespace
 
+db::Recordset yearRows(const QString& table, const QStringList& columns, const QString& year) {
+  return cnData.query(LoaderDb::select(table, {QStringLiteral("Year")}, LoaderDb::newestDayFirst(), columns), {year});
+}
+
 QDate dayOf(const db::Recordset& row) {
   return RaceFields::raceDay(row.text(QStringLiteral("Year")), row.text(QStringLiteral("MonthDay")));
 }
@@ -58,8 +62,7 @@ void forEachListedRace(const QString& year, const QStringList& columns,
     const QString table = nominations ? QStringLiteral("TOKU_RACE") : QStringLiteral("RACE");
     db::CloseOnExit closing(cnData);
     ZB_function::openDataConn(raceTableFile(table));
-    db::Recordset rows =
-        cnData.query(LoaderDb::select(table, {QStringLiteral("Year")}, LoaderDb::newestDayFirst(), read), {year});
+    db::Recordset rows = yearRows(table, read, year);
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
       if (!shownKind(rows)) continue;
       const QDate day = dayOf(rows);

@@ -23,6 +23,9 @@ namespace CalendarRaces {
 void forEachListedRace(const QString& year, const QStringList& columns,
                        const std::function<void(const db::Recordset& row, bool nominated)>& visit);
 
+// The rows of one year of a table on cnData, newest day first.
+db::Recordset yearRows(const QString& table, const QStringList& columns, const QString& year);
+
 // The race day of a row with Year and MonthDay.
 QDate dayOf(const db::Recordset& row);
 

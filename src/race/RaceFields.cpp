@@ -49,6 +49,11 @@ QString raceTitle(const QString& ryakusyo10, const QString& gradeCD, const QStri
   return shortName + QLatin1Char(' ') + condition;
 }
 
+QString meetingDay(const QString& kaiji, const QString& jyoCD, const QString& nichiji) {
+  return QString::number(number(kaiji)) + QStringLiteral("回") + ZB_function::getJyoName(jyoCD) +
+         QString::number(number(nichiji)) + QStringLiteral("日");
+}
+
 namespace {
 
 // "1345": 1 minute 34.5 seconds.

@@ -47,6 +47,11 @@ bool isCentral(const QString& jyoCD);
 // other code.
 QString racecourse(const QString& jyoCD, CodeNames& names);
 
+// A meeting day as the web pages and the meeting calendar head it: "3回東京8日"
+// for Kaiji "03", JyoCD "05" and Nichiji "08". VbError 13 when the meeting
+// or the day is no number.
+QString meetingDay(const QString& kaiji, const QString& jyoCD, const QString& nichiji);
+
 // "GI", "GII" or "GIII" for the three grades of flat races, else "".
 QString gradeText(const QString& gradeCD, CodeNames& names);
 

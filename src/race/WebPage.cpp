@@ -2,7 +2,6 @@
 
 #include "app/ZB_function.h"
 #include "platform/ErrorTrap.h"
-#include "platform/Vb.h"
 #include "platform/VbError.h"
 #include "platform/WebBrowser.h"
 #include "race/AA_mainLink.h"
@@ -120,8 +119,6 @@ ZA_public::Long loadPage(const Member& member, const QString& url) {
   member.readTable();
   return kRead;
 }
-
-ZA_public::Long wholeNumber(const QString& text) { return vb::CLng(vb::CDbl(text)); }
 
 QString mid(const QString& text, int start, int length) {
   if (start < 1) vberr::raise(vberr::kInvalidCall);

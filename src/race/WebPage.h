@@ -72,9 +72,6 @@ ZA_public::Long loadPage(const Member& member, const QString& url);
 // the scraper, the table keeping what it received.
 void parseHtmlTable(Table& table, QString& html, const QString& error);
 
-// A text as the number it must be: VbError 13 when it is none. The readers
-// of the pages convert their cells with these.
-ZA_public::Long wholeNumber(const QString& text);
 // The characters of `text` from the 1-based position `start`, at most
 // `length` of them (all the rest when length < 0); VbError 5 for a start
 // before the first character, as the pages' cuts must never reach before it.

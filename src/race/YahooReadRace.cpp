@@ -14,6 +14,7 @@
 #include "race/AA_mainLink.h"
 #include "race/AA_readData.h"
 #include "race/AG_Nar.h"
+#include "race/RaceFields.h"
 #include "race/YahooReadUma.h"
 #include "race/frmWebBrowser.h"
 
@@ -118,8 +119,8 @@ Long distanceOf(const QString& course) {
   const int m = course.indexOf(QLatin1Char('m')) + 1;
   if (m == 0) vberr::raise(vberr::kInvalidCall);
   const QString fourth = WebPage::mid(course, m - 4, 1);
-  if (fourth.size() == 1 && fourth[0].isDigit()) return WebPage::wholeNumber(WebPage::mid(course, m - 4, 4));
-  return WebPage::wholeNumber(WebPage::mid(course, m - 3, 3));
+  if (fourth.size() == 1 && fourth[0].isDigit()) return RaceFields::number(WebPage::mid(course, m - 4, 4));
+  return RaceFields::number(WebPage::mid(course, m - 3, 3));
 }
 
 Long surfaceOf(const QString& course) {
@@ -153,7 +154,7 @@ void readRunners(const Table& t, int d) {
     zenKisyu(umaIdx, 0) = t(row, f + 6);
     zenKyori(umaIdx, 0) = raceKyori;
     zenDate(umaIdx, 0) = raceDate;
-    zenWakuban(umaIdx, 0) = WebPage::wholeNumber(t(row, 1));
+    zenWakuban(umaIdx, 0) = RaceFields::number(t(row, 1));
   }
 }
 
@@ -276,7 +277,7 @@ void setShutuba() {
     maxRunCount = 5;
     const Table& t = webRaceTable;
     const AA_mainLink& w = mainWindow();
-    const QString label = vb::Format(WebPage::wholeNumber(w.comboText(4)), u"##") + QLatin1Char('R');
+    const QString label = vb::Format(RaceFields::number(w.comboText(4)), u"##") + QLatin1Char('R');
     const int k = labelRow(t, label);
     if (k >= kLastHeaderRow) {
       say(kNoRunners);

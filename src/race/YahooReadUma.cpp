@@ -7,6 +7,7 @@
 #include "platform/ErrorTrap.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
+#include "race/RaceFields.h"
 
 namespace YahooReadUma {
 
@@ -33,7 +34,7 @@ void setNumber(vb::Array2<T>& field, int slot, const QString& text) {
   if constexpr (std::is_same_v<T, float>)
     field(umaIdx, slot) = vb::CSng(text);
   else
-    field(umaIdx, slot) = WebPage::wholeNumber(text);
+    field(umaIdx, slot) = RaceFields::number(text);
 }
 
 // The carried weight: the number, or the number before a trailing mark.
@@ -50,7 +51,7 @@ void setCorners(int s, const QString& text) {
   for (int j = 1; j <= 4; ++j) {
     const int dash = text.indexOf(QLatin1Char('-'), from);
     const QString position = dash < 0 ? text.mid(from) : text.mid(from, dash - from);
-    if (vb::IsNumeric(position)) zenCorner(umaIdx, s, j) = WebPage::wholeNumber(position);
+    if (vb::IsNumeric(position)) zenCorner(umaIdx, s, j) = RaceFields::number(position);
     if (dash < 0) return;
     from = dash + 1;
   }

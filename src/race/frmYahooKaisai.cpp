@@ -62,9 +62,7 @@ std::map<std::pair<QDate, QString>, Column> comingDays() {
     Column& c = days[{day, jyoCD}];
     if (c.heading.isEmpty()) {
       c.date = vb::Format(day, u"mm/dd(aaa)");
-      c.heading = QString::number(RaceFields::number(row.text(QStringLiteral("Kaiji")))) + QStringLiteral("回") +
-                  ZB_function::getJyoName(jyoCD) +
-                  QString::number(RaceFields::number(row.text(QStringLiteral("Nichiji")))) + QStringLiteral("日");
+      c.heading = RaceFields::meetingDay(row.text(QStringLiteral("Kaiji")), jyoCD, row.text(QStringLiteral("Nichiji")));
     }
     const int number = RaceFields::number(row.text(QStringLiteral("RaceNum")));
     if (number >= 1 && number <= kRaceRows) c.races[number] = raceText(number, row.text(QStringLiteral("Ryakusyo10")));

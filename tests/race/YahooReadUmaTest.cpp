@@ -19,6 +19,14 @@ QStringList runRow(const QString& date, const QStringList& changes = {}) {
   return cells;
 }
 
+// The four corner positions of the runner's first run.
+QVariantList corners() {
+  return QVariantList{zenCorner(2, 1, 1), zenCorner(2, 1, 2), zenCorner(2, 1, 3), zenCorner(2, 1, 4)};
+}
+
+// Surface and distance of the runner's first run.
+QVariantList course() { return QVariantList{zenSibaDirt(2, 1), zenKyori(2, 1)}; }
+
 class HorsePage : public WebTest {
  protected:
   HorsePage() {
@@ -65,8 +73,7 @@ TEST_F(HorsePage, PedigreeAndOneRunIntoTheRunnersSlot) {
   EXPECT_EQ(zenTime(2, 1), 93.5f);
   EXPECT_EQ(zenHaronL3(2, 1), 33.9f);
   EXPECT_EQ(zenBaTaijyu(2, 1), 480);
-  EXPECT_EQ((std::vector<Long>{zenCorner(2, 1, 1), zenCorner(2, 1, 2), zenCorner(2, 1, 3), zenCorner(2, 1, 4)}),
-            (std::vector<Long>{5, 5, 4, 0}));
+  EXPECT_EQ(corners(), (QVariantList{5, 5, 4, 0}));
   // Nothing of the other runners, nor the race itself.
   EXPECT_TRUE(zenDate(1, 1).isNull());
   EXPECT_TRUE(zenDate(2, 0).isNull());
@@ -84,21 +91,9 @@ TEST_F(HorsePage, CellsAsTheirRulesReadThem) {
       {18, "1.33.5", [] { return zenTime(2, 1); }, 93.5f},
       {18, "1:33", [] { return zenTime(2, 1); }, 0.0f},
       {18, "取消", [] { return zenTime(2, 1); }, 0.0f},
-      {21, "3-3-2-1",
-       [] {
-         return QVariantList{zenCorner(2, 1, 1), zenCorner(2, 1, 2), zenCorner(2, 1, 3), zenCorner(2, 1, 4)};
-       },
-       QVariantList{3, 3, 2, 1}},
-      {21, "5-4",
-       [] {
-         return QVariantList{zenCorner(2, 1, 1), zenCorner(2, 1, 2), zenCorner(2, 1, 3), zenCorner(2, 1, 4)};
-       },
-       QVariantList{5, 4, 0, 0}},
-      {21, "7",
-       [] {
-         return QVariantList{zenCorner(2, 1, 1), zenCorner(2, 1, 2), zenCorner(2, 1, 3), zenCorner(2, 1, 4)};
-       },
-       QVariantList{7, 0, 0, 0}},
+      {21, "3-3-2-1", corners, QVariantList{3, 3, 2, 1}},
+      {21, "5-4", corners, QVariantList{5, 4, 0, 0}},
+      {21, "7", corners, QVariantList{7, 0, 0, 0}},
       {21, "9-8-7-6-5",
        [] {
          return QVariantList{zenCorner(2, 1, 1), zenCorner(2, 1, 4)};
@@ -112,21 +107,9 @@ TEST_F(HorsePage, CellsAsTheirRulesReadThem) {
       {12, "中止", [] { return zenJyuni(2, 1); }, 0},
       {14, "55☆", [] { return zenFutan(2, 1); }, 55.0f},
       {14, "☆55", [] { return zenFutan(2, 1); }, 0.0f},
-      {15, "ダ1200",
-       [] {
-         return QVariantList{zenSibaDirt(2, 1), zenKyori(2, 1)};
-       },
-       QVariantList{0, 1200}},
-      {15, "障3000",
-       [] {
-         return QVariantList{zenSibaDirt(2, 1), zenKyori(2, 1)};
-       },
-       QVariantList{2, 3000}},
-      {15, "芝",
-       [] {
-         return QVariantList{zenSibaDirt(2, 1), zenKyori(2, 1)};
-       },
-       QVariantList{1, 0}},
+      {15, "ダ1200", course, QVariantList{0, 1200}},
+      {15, "障3000", course, QVariantList{2, 3000}},
+      {15, "芝", course, QVariantList{1, 0}},
       {2, "1大井2", [] { return zenJyo(2, 1); }, "00"},
       {2, "2小倉3", [] { return zenJyo(2, 1); }, "10"},
   };

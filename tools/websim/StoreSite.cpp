@@ -22,10 +22,7 @@ struct StoredRace {
   QString year, jyoCD, kaiji, nichiji, raceNum;
   bool nominated = false;
   QString id() const { return year + jyoCD + kaiji + nichiji + raceNum; }
-  QString meeting() const {
-    return QString::number(RaceFields::number(kaiji)) + QStringLiteral("回") + ZB_function::getJyoName(jyoCD) +
-           QString::number(RaceFields::number(nichiji)) + QStringLiteral("日");
-  }
+  QString meeting() const { return RaceFields::meetingDay(kaiji, jyoCD, nichiji); }
 };
 
 std::vector<StoredRace> comingCards(const QDate& from) {
