@@ -91,10 +91,6 @@ bool zyoMatches(const QString& text, const QString& c) {
   return c == ZB_function::getJyoCode(text);
 }
 
-}  // namespace
-
-namespace {
-
 int courseNameScopes = 0;
 // Today's course and its name, while a CourseNameOnce lives.
 std::optional<std::pair<QString, QString>> courseNameKept;

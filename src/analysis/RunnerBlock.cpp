@@ -41,13 +41,15 @@ void prepare(controls::GridModel& grid, int cols, int rows, int fixedCols) {
 
 void styleHeadings(controls::GridModel& grid, int lastCol) {
   for (int c = 0; c <= lastCol; ++c) grid.cell(0, c).alignment = controls::flexAlignCenterCenter;
-  for (int c = 3; c <= lastCol; ++c) {
-    controls::GridCell& heading = grid.cell(1, c);
-    heading.alignment = controls::flexAlignCenterCenter;
-    heading.underline = true;
-    heading.fore = kHeadingBlue;
-    heading.back = grid.BackColorFixed;
-  }
+  for (int c = 3; c <= lastCol; ++c) styleSortHeading(grid, 1, c);
+}
+
+void styleSortHeading(controls::GridModel& grid, int row, int col) {
+  controls::GridCell& heading = grid.cell(row, col);
+  heading.alignment = controls::flexAlignCenterCenter;
+  heading.underline = true;
+  heading.fore = kHeadingBlue;
+  heading.back = grid.BackColorFixed;
 }
 
 void writeRunner(controls::GridModel& grid, int row, int i) {

@@ -24,6 +24,9 @@ void prepare(controls::GridModel& grid, int cols, int rows, int fixedCols);
 // Row 0 centred from column 0 to `lastCol`; row 1 from column 3 to `lastCol`
 // centred and underlined, blue on the button face.
 void styleHeadings(controls::GridModel& grid, int lastCol);
+// The cell as a heading a click sorts by: centred and underlined, blue on the
+// button face.
+void styleSortHeading(controls::GridModel& grid, int row, int col);
 // Columns 0 to 3 of runner i in `row` (also of the graph's horse list): its bracket (the number only where it
 // differs from the runner before, white on brackets 2 and 4; the colour in
 // every row), its number, its mark and its name, the last two bold.

@@ -93,11 +93,7 @@ void writeRunnerRow(controls::GridModel& grid, Long i) {
 // on the button face.
 void styleRaceColumns(controls::GridModel& grid) {
   for (int c = kFirstRaceCol; c < grid.Cols(); ++c) {
-    controls::GridCell& label = grid.cell(2, c);
-    label.alignment = controls::flexAlignCenterCenter;
-    label.underline = true;
-    label.fore = RunnerBlock::kHeadingBlue;
-    label.back = grid.BackColorFixed;
+    RunnerBlock::styleSortHeading(grid, 2, c);
     controls::GridCell& distance = grid.cell(1, c);
     distance.alignment = controls::flexAlignCenterCenter;
     distance.underline = false;

@@ -493,17 +493,13 @@ quint64 lastGeneration = 0;
 // its files never meets a number it knew.
 quint64 nextGeneration() { return ++lastGeneration; }
 
-}  // namespace
-
-quint64 committedBatches() { return batchesCommitted; }
-
-namespace {
-
 // The page cache of a batch connection: what one batch of the runner tables
 // with their indexes changes, with room to spare.
 constexpr int kBatchCacheKiB = 32768;
 
 }  // namespace
+
+quint64 committedBatches() { return batchesCommitted; }
 
 // One database connection on table files and the batch it holds: the first
 // file is the connection's own, the others are attached. Its users are the

@@ -13,6 +13,7 @@
 #include "app/clsApp.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
+#include "update/RunSupport.h"
 
 namespace update {
 
@@ -130,7 +131,7 @@ FolderJVLink::Listing FolderJVLink::scan() {
   static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
   // A stamp later than this is a mistake: read, it would make every later
   // download say that the data is up to date.
-  const QString latest = QDateTime::currentDateTime().addDays(1).toString(QStringLiteral("yyyyMMddHHmmss"));
+  const QString latest = timeStamp(QDateTime::currentDateTime().addDays(1));
   Listing listing;
   const QFileInfoList entries =
       QDir(folder_).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
