@@ -9,6 +9,7 @@
 #include "AnalysisFixtures.h"
 #include "app/AE_iniPara.h"
 #include "platform/GridModel.h"
+#include "platform/GridWidget.h"
 #include "race/AA_mainLink.h"
 #include "racemodel/ZA_public.h"
 #include "ui/AA_main.h"
@@ -196,6 +197,9 @@ class WindowTest : public testing::Test {
     w.selectTab(caption);
     return w;
   }
+
+  // The table that the analysis views share.
+  static const controls::GridModel& table(AA_main& w) { return w.gridTekisei->model(); }
 
   // The window with the small race loaded, before any tab was chosen.
   AA_main& loadedWindow() {
