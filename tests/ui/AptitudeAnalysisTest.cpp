@@ -87,14 +87,7 @@ QStringList describeAll(const ui::Picture& picture) {
 class AptitudeAnalysis : public uitest::WindowTest {
  protected:
   // The window with a race built by `build`, the tab "適性分析" chosen.
-  AA_main& analysed(void (*build)()) {
-    AA_main& w = programWindow();
-    build();
-    uitest::finishLoad();
-    w.selectTab(QStringLiteral("適性分析"));
-    return w;
-  }
-  const controls::GridModel& table(AA_main& w) { return w.gridTekisei->model(); }
+  AA_main& analysed(void (*build)()) { return raceInTab(build, QStringLiteral("適性分析")); }
 };
 
 }  // namespace

@@ -63,7 +63,6 @@ void buildConditions() {
 class BestTime : public uitest::WindowTest {
  protected:
   AA_main& shown(void (*build)()) { return raceInTab(build, QStringLiteral("持ち時計")); }
-  const controls::GridModel& table(AA_main& w) { return w.gridTekisei->model(); }
 };
 
 }  // namespace

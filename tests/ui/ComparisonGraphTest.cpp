@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include "AnalysisFixtures.h"
+#include "UiFixtures.h"
 #include "app/AE_iniPara.h"
 #include "platform/MsgBox.h"
 #include "racemodel/ZA_public.h"
@@ -27,18 +28,14 @@ double yOf(double index) { return (100.0 - index) / 100.0 * kPlotH + 200; }
 
 QColor windowText() { return QGuiApplication::palette().color(QPalette::Text); }
 
-class ComparisonGraph : public testing::Test {
+class ComparisonGraph : public uitest::GraphSurfaceTest {
  protected:
   void SetUp() override {
-    picture.setSize(8000, 6690);
-    AD_drawGraph::Surfaces& s = AD_drawGraph::surfaces();
-    s = {};
-    s.picture1 = &picture;
-    s.hideDetail = [this] { ++hidden; };
+    GraphSurfaceTest::SetUp();
+    AD_drawGraph::surfaces().hideDetail = [this] { ++hidden; };
     AE_iniPara::kakeritu = 0.25f;
     buildField();
   }
-  void TearDown() override { AD_drawGraph::surfaces() = {}; }
 
   // Eleven numbers: horse h in bracket h (9, 10 outside 1 to 8), three runs
   // 30, 60 and 500 days back; horse 6 without indexed runs, horse 11 no
@@ -69,7 +66,6 @@ class ComparisonGraph : public testing::Test {
 
   msgbox::ScopedScriptedHost host;
   anatest::AppFolder folder;
-  ui::Picture picture;
   int hidden = 0;
 };
 

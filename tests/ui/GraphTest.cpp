@@ -32,13 +32,11 @@ double xOf(int daysAgo, int offset = 0) { return (1.0 - double(daysAgo - offset)
 double yOf(double v) { return (100.0 - v) / 100.0 * kPlotH + 200; }
 bool near(double a, double b) { return std::abs(a - b) < 0.01; }
 
-class GraphTest : public testing::Test {
+class GraphTest : public uitest::GraphSurfaceTest {
  protected:
   void SetUp() override {
-    picture.setSize(8000, 6690);
+    GraphSurfaceTest::SetUp();
     AD_drawGraph::Surfaces& s = AD_drawGraph::surfaces();
-    s = {};
-    s.picture1 = &picture;
     s.gridGraph = &grid;
     s.gridGraphPlace = &place;
     AE_iniPara::kakeritu = 0.3f;
@@ -48,7 +46,6 @@ class GraphTest : public testing::Test {
   static void setOptions(const QString& value) {
     for (QString& option : AE_iniPara::iniGraph) option = value;
   }
-  void TearDown() override { AD_drawGraph::surfaces() = {}; }
 
   std::vector<DrawItem> items(Kind kind) const {
     std::vector<DrawItem> out;
@@ -83,7 +80,6 @@ class GraphTest : public testing::Test {
 
   msgbox::ScopedScriptedHost host;
   anatest::AppFolder folder;
-  ui::Picture picture;
   controls::GridModel grid;
   AA_mainLayout::Place place;
 };

@@ -57,7 +57,6 @@ class PerHorseAnalysis : public uitest::WindowTest {
     w.selectTab(QStringLiteral("適性分析（馬別）"));
     return w;
   }
-  const controls::GridModel& table(AA_main& w) { return w.gridTekisei->model(); }
   void pick(QComboBox* box, const QString& text) {
     const int index = box->findText(text);
     ASSERT_GE(index, 0) << text.toStdString();

@@ -50,7 +50,6 @@ class PredictionView : public uitest::WindowTest {
  protected:
   // The window with `build`'s race loaded and the tab "予想・適性" chosen.
   AA_main& shown(void (*build)()) { return raceInTab(build, QStringLiteral("予想・適性")); }
-  const controls::GridModel& table(AA_main& w) { return w.gridTekisei->model(); }
 };
 
 }  // namespace

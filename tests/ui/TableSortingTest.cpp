@@ -49,8 +49,6 @@ void buildWins() {
 
 class TableSorting : public uitest::WindowTest {
  protected:
-  const controls::GridModel& table(AA_main& w) { return w.gridTekisei->model(); }
-
   // A click of the mouse on a cell of the table, as the user makes it.
   void click(AA_main& w, int row, int col) {
     const controls::GridModel& g = table(w);

@@ -9,9 +9,12 @@
 #include "AnalysisFixtures.h"
 #include "app/AE_iniPara.h"
 #include "platform/GridModel.h"
+#include "platform/GridWidget.h"
 #include "race/AA_mainLink.h"
 #include "racemodel/ZA_public.h"
 #include "ui/AA_main.h"
+#include "ui/AD_drawGraph.h"
+#include "ui/Picture.h"
 
 namespace uitest {
 
@@ -195,6 +198,9 @@ class WindowTest : public testing::Test {
     return w;
   }
 
+  // The table that the analysis views share.
+  static const controls::GridModel& table(AA_main& w) { return w.gridTekisei->model(); }
+
   // The window with the small race loaded, before any tab was chosen.
   AA_main& loadedWindow() {
     writeTrackFile(7);
@@ -209,6 +215,20 @@ class WindowTest : public testing::Test {
 
  private:
   std::unique_ptr<AA_main> window_;
+};
+
+// A graph test's drawing surface: `picture`, 8000 × 6690 twips, the graphs'
+// only surface while the test runs.
+class GraphSurfaceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    picture.setSize(8000, 6690);
+    AD_drawGraph::surfaces() = {};
+    AD_drawGraph::surfaces().picture1 = &picture;
+  }
+  void TearDown() override { AD_drawGraph::surfaces() = {}; }
+
+  ui::Picture picture;
 };
 
 }  // namespace uitest
