@@ -251,6 +251,12 @@ TableWriter::TableWriter(ImportConnection& connection, const QString& entry, con
     : connection_(connection), schema_(&schema), entry_(entry) {
   for (const store::KeyColumn& k : schema_->primaryKey) key_.push_back(column(k.name));
   makeDate_ = column(u"MakeDate");
+  for (const store::SecondaryIndex& index : schema_->indexes) {
+    const int c = column(index.column);
+    if (c >= 0 && std::find(indexed_.begin(), indexed_.end(), c) == indexed_.end()) indexed_.push_back(c);
+  }
+  foundIndexed_.resize(indexed_.size());
+  foundText_.resize(indexed_.size());
   connection_.writers_.push_back(this);
 }
 
@@ -272,14 +278,32 @@ void TableWriter::prepare(db::Connection& conn, const QString& schemaName) {
   for (const store::Column& c : schema_->columns) names << db::quoteIdent(c.name);
   insert_ = conn.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                              .arg(qualified_, names.join(QLatin1Char(',')), placeholders(names.size())));
-  find_ = conn.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 LIMIT 1")
-                           .arg(makeDateExpression(), qualified_, whereEqual(schema_->keyColumnNames())));
+  find_ = conn.prepare(QStringLiteral("SELECT rowid, %1%2 FROM %3 WHERE %4 LIMIT 1")
+                           .arg(makeDateExpression(), indexedExpressions(), qualified_,
+                                whereEqual(schema_->keyColumnNames())));
   // The update of every non-key column and the delete by key; statements of
   // other column sets are prepared when first used and kept as well.
   ColumnMask nonKey(schema_->columns.size(), 1);
   for (int c : key_) nonKey[static_cast<std::size_t>(c)] = 0;
   updateStatement(nonKey);
   deleteStatement(schema_->keyColumnNames());
+}
+
+QString TableWriter::indexedExpressions() const {
+  QString out;
+  for (int c : indexed_) out += QLatin1Char(',') + db::quoteIdent(schema_->columns[static_cast<std::size_t>(c)].name);
+  return out;
+}
+
+void TableWriter::keepUnchangedIndexes(qint64 rowid, const Row& row) {
+  if (rowid != foundRowid_) return;
+  for (std::size_t i = 0; i < indexed_.size(); ++i) {
+    const int c = indexed_[i];
+    // Every column holds text (CHAR or TEXT): a stored text equal to the
+    // value is what writing the value would store.
+    if (mask_[static_cast<std::size_t>(c)] && foundText_[i] && row.value(c) == foundIndexed_[i])
+      mask_[static_cast<std::size_t>(c)] = 0;
+  }
 }
 
 QString TableWriter::makeDateExpression() const {
@@ -319,6 +343,7 @@ void TableWriter::run(db::Statement& stmt) {
 
 void TableWriter::insert(const Row& row) {
   requirePrepared();
+  foundRowid_ = -1;
   insert_.reset();
   bindRow(insert_, row);
   run(insert_);
@@ -343,7 +368,8 @@ std::optional<StoredRow> TableWriter::findOr(const QStringList& key, int part, c
       first << db::quoteIdent(names[i]) + QStringLiteral(" = ?%1").arg(i + 1);
       second << db::quoteIdent(names[i]) + QStringLiteral(" = ?%1").arg(i == part ? names.size() + 1 : i + 1);
     }
-    const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE ").arg(makeDateExpression(), qualified_);
+    const QString select =
+        QStringLiteral("SELECT rowid, %1%2 FROM %3 WHERE ").arg(makeDateExpression(), indexedExpressions(), qualified_);
     it =
         findOr_
             .emplace(part, conn_->prepare(select + first.join(QStringLiteral(" AND ")) + QStringLiteral(" UNION ALL ") +
@@ -358,6 +384,7 @@ std::optional<StoredRow> TableWriter::findOr(const QStringList& key, int part, c
 }
 
 std::optional<StoredRow> TableWriter::fetch(db::Statement& stmt) {
+  foundRowid_ = -1;
   if (!stmt.step()) {
     stmt.reset();
     return std::nullopt;
@@ -366,6 +393,12 @@ std::optional<StoredRow> TableWriter::fetch(db::Statement& stmt) {
   stored.rowid = stmt.value(0).toLongLong();
   stored.makeDateNull = stmt.isNull(1);
   stored.makeDate = stmt.text(1);
+  for (std::size_t i = 0; i < indexed_.size(); ++i) {
+    const int at = 2 + static_cast<int>(i);
+    foundText_[i] = !stmt.isNull(at);
+    foundIndexed_[i] = stmt.text(at);
+  }
+  foundRowid_ = stored.rowid;
   stmt.reset();
   return stored;
 }
@@ -397,6 +430,8 @@ void TableWriter::update(qint64 rowid, const Row& row, bool withKey) {
   mask_ = row.setMask();
   if (!withKey)
     for (int c : key_) mask_[static_cast<std::size_t>(c)] = 0;
+  keepUnchangedIndexes(rowid, row);
+  foundRowid_ = -1;
   if (std::none_of(mask_.begin(), mask_.end(), [](unsigned char b) { return b != 0; })) return;
   db::Statement& stmt = updateStatement(mask_);
   stmt.reset();
@@ -439,6 +474,7 @@ db::Statement& TableWriter::upsertStatement(const ColumnMask& columns, bool newe
 
 bool TableWriter::upsert(const Row& row, bool newerWins) {
   requirePrepared();
+  foundRowid_ = -1;
   mask_ = row.setMask();
   for (int c : key_) mask_[static_cast<std::size_t>(c)] = 0;
   db::Statement& stmt = upsertStatement(mask_, newerWins);
@@ -477,6 +513,7 @@ db::Statement& TableWriter::deleteStatement(const QStringList& columns) {
 
 qint64 TableWriter::remove(const QStringList& columns, const QStringList& values) {
   requirePrepared();
+  foundRowid_ = -1;
   QVariantList params;
   for (const QString& v : values) params << v;
   return deleteStatement(columns).execute(params);

@@ -49,7 +49,7 @@
 namespace importers {
 
 // Records stored per committed batch of one connection.
-inline constexpr int kRecordsPerBatch = 4000;
+inline constexpr int kRecordsPerBatch = 8000;
 
 // --- Records -------------------------------------------------------------------
 
@@ -300,12 +300,25 @@ class TableWriter {
   static void run(db::Statement& stmt);
   std::optional<StoredRow> fetch(db::Statement& stmt);
   QString makeDateExpression() const;
+  // The stored values of the indexed columns after the rowid and MakeDate of
+  // a look-up.
+  QString indexedExpressions() const;
+  // Drops from mask_ the indexed columns whose stored values, read by the
+  // look-up of `rowid`, the row writes again.
+  void keepUnchangedIndexes(qint64 rowid, const Row& row);
 
   ImportConnection& connection_;
   const store::TableSchema* schema_;
   QString entry_;
   std::vector<int> key_;  // table columns of PrimaryKey, in key order
   int makeDate_ = -1;
+  // The columns of the further indexes. An update that writes one of them
+  // rewrites its index entry, even with the value it held: an unchanged one
+  // is left out of the update. The last look-up keeps what they hold.
+  std::vector<int> indexed_;
+  qint64 foundRowid_ = -1;  // the row of the last look-up, -1 after a write
+  std::vector<QString> foundIndexed_;
+  std::vector<unsigned char> foundText_;  // the stored value is a text
   db::Connection* conn_ = nullptr;
   QString qualified_;  // schema."TABLE"
   db::Statement insert_;

@@ -3,6 +3,10 @@
 
 #include <sqlite3.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <array>
@@ -100,6 +104,37 @@ void raiseNoCurrentRow() { throw DbError(kErrNoCurrentRow, kNoCurrentRow); }
 
 // --- Connection -------------------------------------------------------------
 
+namespace {
+
+// What a savepoint's journal holds in memory before it goes to a temporary
+// file.
+constexpr int kStatementJournalInMemory = 1 << 20;
+
+// Settings of the library for the whole program, made before its first
+// connection opens.
+void configureLibrary() {
+  static const bool configured = [] {
+    // A savepoint keeps the first state of every page it changes. The
+    // library keeps up to 64 KiB of that in memory; an imported record that
+    // rewrites more (the provisional runners a race card removes, a horse's
+    // row with its name indexes) moved the journal to a temporary file, and
+    // every later record of its batch wrote its pages through that file.
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory);
+#ifdef __GLIBC__
+    // The journal in memory is one block of that size, taken and given back
+    // for every record. By default the allocator maps such a block from the
+    // system and unmaps it each time, or gives the top of its heap back and
+    // faults it in again: it keeps blocks of that size on its heap instead.
+    mallopt(M_MMAP_THRESHOLD, 4 * kStatementJournalInMemory);
+    mallopt(M_TRIM_THRESHOLD, 8 * kStatementJournalInMemory);
+#endif
+    return true;
+  }();
+  Q_UNUSED(configured);
+}
+
+}  // namespace
+
 // Savepoints, releases and commits run for every imported record.
 struct Connection::TxStatements {
   std::map<QString, Statement> bySql;
@@ -114,6 +149,7 @@ Connection::Connection() = default;
 Connection::~Connection() { close(); }
 
 void Connection::open(const QString& path, const QString& password, OpenMode mode) {
+  configureLibrary();
   Q_UNUSED(password);  // carried for the callers; the files carry no password
   if (db_) throw DbError(kErrProvider, kObjectOpen);
   const QFileInfo info(path);

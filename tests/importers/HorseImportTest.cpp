@@ -1,6 +1,7 @@
 // The horse importer: the master-data cycle on UMA.
 #include "MasterFixture.h"
 #include "importers/clsImportUM.h"
+#include "platform/Cp932.h"
 
 using namespace imptest;
 
@@ -105,6 +106,60 @@ TEST_F(HorseImportTest, ADeleteRemovesItsHorseWhateverItsKeyHolds) {
   EXPECT_TRUE(um.Add(horse(QStringLiteral("0"), QStringLiteral("20240602"), "2000000000", 5)));  // no such horse
   um.CloseDB();
   EXPECT_EQ(column(kUma, QStringLiteral("KettoNum")), QStringList({"2019104322"}));
+  EXPECT_TRUE(errorLines().isEmpty());
+}
+
+TEST_F(HorseImportTest, AnUpdateWritesEveryIndexedColumnThatChangedAndKeepsTheIndexesWhole) {
+  // The horse's six name and person columns each have an index of their own;
+  // an update leaves out those that stay as they were.
+  const Fields first{{"KettoNum", "2019104321"},     {"Bamei", QStringLiteral("ハヤテ")},
+                     {"BameiKana", QStringLiteral("ハヤテ")}, {"BameiEng", "Hayate"},
+                     {"ChokyosiCode", "01001"},      {"BreederCode", "000101"},
+                     {"BanusiCode", "000101"},       {"Ketto3Info13.Bamei", QStringLiteral("ソフ")}};
+  const struct {
+    const char* name;
+    Fields changed;
+  } cases[] = {
+      {"no indexed column", {{"Ketto3Info13.Bamei", QStringLiteral("ソボ")}}},
+      {"one name", {{"BameiEng", "Hayate Two"}}},
+      {"a person and a name", {{"ChokyosiCode", "01002"}, {"Bamei", QStringLiteral("ハヤテニ")}}},
+      {"all six",
+       {{"Bamei", QStringLiteral("カゼ")},
+        {"BameiKana", QStringLiteral("カゼ")},
+        {"BameiEng", "Kaze"},
+        {"ChokyosiCode", "01003"},
+        {"BreederCode", "000102"},
+        {"BanusiCode", "000102"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    execute(kUma, QStringLiteral("DELETE FROM UMA"));
+    Fields second = first;
+    for (const auto& [name, value] : c.changed)
+      for (auto& field : second)
+        if (field.first == name) field.second = value;
+    const QByteArray update = record(QStringLiteral("UM"), QStringLiteral("2"), QStringLiteral("20240602"), second);
+    clsImportUM um;
+    um.OpenDB();
+    ASSERT_TRUE(um.Add(record(QStringLiteral("UM"), QStringLiteral("1"), QStringLiteral("20240601"), first)));
+    ASSERT_TRUE(um.Add(update));
+    um.CloseDB();
+
+    const auto stored = rows(kUma);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(joined(stored[0], *store::schema(kUma)), cp932::decode(update.left(1575)));
+    db::Connection conn;
+    conn.open(store::tableFilePath(kUma));
+    EXPECT_EQ(conn.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
+    // Each index finds the horse by what it holds now.
+    for (const store::SecondaryIndex& index : store::schema(kUma)->indexes)
+      EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM UMA INDEXED BY %1 WHERE %2 = ?")
+                                .arg(db::quoteIdent(index.name), db::quoteIdent(index.column)),
+                            {stored[0].value(index.column)})
+                    .toInt(),
+                1)
+          << index.name.toStdString();
+  }
   EXPECT_TRUE(errorLines().isEmpty());
 }
 
