@@ -12,7 +12,6 @@
 namespace {
 
 const QString kMalformed = QStringLiteral("CSVファイルが不正です");
-constexpr int kFileAccessError = 75;
 
 }  // namespace
 
@@ -25,7 +24,7 @@ void clsCodeConv::FileName(const QString& strFile) {
   QFile f(strFile);
   if (!f.exists()) vberr::raise(vberr::kFileNotFound);
   if (!f.open(QIODevice::ReadOnly))
-    vberr::raise(kFileAccessError, QStringLiteral("パス/ファイル アクセス エラーです。"));
+    vberr::raise(vberr::kPathFileAccess);
   const QString text = cp932::decode(f.readAll());
   if (text.isEmpty()) {
     loaded_ = false;

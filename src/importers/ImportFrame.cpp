@@ -856,13 +856,12 @@ void RunBatch::syncAtCommit(const QString& path) {
 }
 
 void RunBatch::syncFiles() {
-  constexpr int kErrPathFileAccess = 75;
   // One sync of the disk for all of them, data and names: a sync per file
   // cost as much as the rest of the import.
   for (auto it = unsynced_.cbegin(); it != unsynced_.cend(); ++it) {
     if (fileio::syncFileSystem(it.key())) continue;
     try {
-      vberr::raise(kErrPathFileAccess, it.key() + QStringLiteral(" のファイルをディスクに書き込めません。"));
+      vberr::raise(vberr::kPathFileAccess, it.key() + QStringLiteral(" のファイルをディスクに書き込めません。"));
     } catch (...) {
       noteFailure(it.value());
     }

@@ -16,7 +16,6 @@ using namespace importers;
 
 namespace {
 
-constexpr int kErrPathFileAccess = 75;
 
 // Bytes 1-27: kind, data kind, creation date and the race key.
 constexpr int kHeadLength = 27;
@@ -60,7 +59,7 @@ void clsImportODDS::OpenDB() {
   basePath_ = ZB_function::getAppPath() + QStringLiteral("ODDS/");
   try {
     if (QDir(basePath_).exists()) return;
-    if (!QDir().mkpath(basePath_)) vberr::raise(kErrPathFileAccess, basePath_ + QStringLiteral(" を作成できません。"));
+    if (!QDir().mkpath(basePath_)) vberr::raise(vberr::kPathFileAccess, basePath_ + QStringLiteral(" を作成できません。"));
     theApp().Log(QStringLiteral("基準フォルダ作成 (") + basePath_ + QLatin1Char(')'));
   } catch (...) {
     theApp().errLog();
@@ -81,7 +80,7 @@ void clsImportODDS::writeOddsFile(QByteArrayView record) {
   const QString path = pathOf(record);
   QFile stored(path);
   if (stored.exists()) {
-    if (!stored.open(QIODevice::ReadOnly)) vberr::raise(kErrPathFileAccess, path + QStringLiteral(" を読めません。"));
+    if (!stored.open(QIODevice::ReadOnly)) vberr::raise(vberr::kPathFileAccess, path + QStringLiteral(" を読めません。"));
     // The stored record stays when it is newer.
     if (makeDateOf(stored.read(kHeadLength)) > makeDateOf(record)) return;
     stored.close();
@@ -89,19 +88,19 @@ void clsImportODDS::writeOddsFile(QByteArrayView record) {
   const QString folder = QFileInfo(path).path();
   // Only the kind's folder is made here: a missing base folder is a failure.
   if (!QDir(folder).exists() && !QDir(basePath_).mkdir(QFileInfo(folder).fileName()))
-    vberr::raise(kErrPathFileAccess, folder + QStringLiteral(" を作成できません。"));
+    vberr::raise(vberr::kPathFileAccess, folder + QStringLiteral(" を作成できません。"));
   // The bytes as received, through a new file renamed over the old one: a
   // crash never leaves half a record, and nothing of a longer file remains.
   // A download run makes its files durable with its commits, all at once;
   // otherwise each waits for the disk before it takes its name.
   RunBatch* run = RunBatch::current();
   if (!fileio::replaceFile(path, record, !run))
-    vberr::raise(kErrPathFileAccess, path + QStringLiteral(" に書き込めません。"));
+    vberr::raise(vberr::kPathFileAccess, path + QStringLiteral(" に書き込めません。"));
   if (run) run->syncAtCommit(path);
 }
 
 void clsImportODDS::deleteOddsFile(QByteArrayView record) {
   const QString path = pathOf(record);
   if (QFile::exists(path) && !QFile::remove(path))
-    vberr::raise(kErrPathFileAccess, path + QStringLiteral(" を削除できません。"));
+    vberr::raise(vberr::kPathFileAccess, path + QStringLiteral(" を削除できません。"));
 }

@@ -19,7 +19,6 @@ namespace store {
 
 namespace {
 
-constexpr int kErrPathFileAccess = 75;
 
 const QString& messageTitle() {
   static const QString title = QStringLiteral("Garnoll：データベース");
@@ -29,7 +28,7 @@ const QString& messageTitle() {
 void resetLastTime() {
   if (!AE_iniPara::writeLastTime(AE_iniPara::firstDownloadTime())) {
     const QString ini = ZB_function::getAppPath() + QStringLiteral("Moskel.ini");
-    theApp().errLog(VbError(kErrPathFileAccess, ini + QStringLiteral(" に書き込めません。")));
+    theApp().errLog(VbError(vberr::kPathFileAccess, ini + QStringLiteral(" に書き込めません。")));
   }
 }
 
@@ -39,7 +38,7 @@ void reportFailure(const QString& what) {
 
 bool removeFile(const QString& path) {
   if (!QFile::exists(path) || QFile::remove(path)) return true;
-  theApp().errLog(VbError(kErrPathFileAccess, path + QStringLiteral(" を削除できません。")));
+  theApp().errLog(VbError(vberr::kPathFileAccess, path + QStringLiteral(" を削除できません。")));
   return false;
 }
 
@@ -52,7 +51,7 @@ bool removeDatabaseFile(const QString& path) {
 
 bool makeDataDBFolder() {
   if (QDir().mkpath(dataDBFolder())) return true;
-  theApp().errLog(VbError(kErrPathFileAccess, dataDBFolder() + QStringLiteral(" を作成できません。")));
+  theApp().errLog(VbError(vberr::kPathFileAccess, dataDBFolder() + QStringLiteral(" を作成できません。")));
   return false;
 }
 
@@ -198,7 +197,7 @@ bool keepAside(const QString& entry, const QString& why, QStringList& keptAside)
   const QString path = tableFilePath(entry);
   const QString aside = asideName(path);
   if (!QFile::rename(path, aside)) {
-    theApp().errLog(VbError(kErrPathFileAccess, path + QStringLiteral(" を移せません。")));
+    theApp().errLog(VbError(vberr::kPathFileAccess, path + QStringLiteral(" を移せません。")));
     return false;
   }
   if (QFileInfo::exists(journalPath(path))) QFile::rename(journalPath(path), journalPath(aside));

@@ -20,7 +20,6 @@ namespace store {
 
 namespace {
 
-constexpr int kErrPathFileAccess = 75;
 
 // Which file stands under a name, and how often it was written: SQLite counts
 // every commit in the header of a file in rollback-journal mode (bytes 24 to
@@ -60,7 +59,7 @@ db::DbError asDbError() {
   }
 }
 
-db::DbError fileError(const QString& text) { return db::DbError(kErrPathFileAccess, text); }
+db::DbError fileError(const QString& text) { return db::DbError(vberr::kPathFileAccess, text); }
 
 QString joinedColumns(const QString& table) {
   QStringList names;

@@ -29,7 +29,6 @@ void setCreationObserver(CreationObserver o) { observer() = std::move(o); }
 namespace {
 
 constexpr int kErrNoSuchMethod = 438;
-constexpr int kErrPathFileAccess = 75;
 
 void reached(store::CreationStep step, const QString& entry = QString()) {
   if (store::observer()) store::observer()(step, entry);
@@ -174,7 +173,7 @@ bool clsCreateMDB::buildTableFile(const QString& entry) {
   QFile::remove(store::journalPath(target));
   if (!QFile::rename(work, target)) {
     store::removeDatabaseFiles(work);
-    vberr::raise(kErrPathFileAccess, target + QStringLiteral(" を作成できません。"));
+    vberr::raise(vberr::kPathFileAccess, target + QStringLiteral(" を作成できません。"));
   }
   reached(store::CreationStep::FileInPlace, entry);
   return ok;
@@ -226,7 +225,7 @@ bool clsCreateMDB::reLinkDB() {
     // old file in one step, so data.mdb is never missing.
     QFile::remove(store::journalPath(target));
     if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(target).constData()) != 0)
-      vberr::raise(kErrPathFileAccess, target + QStringLiteral(" を置き換えられません。"));
+      vberr::raise(vberr::kPathFileAccess, target + QStringLiteral(" を置き換えられません。"));
     return true;
   } catch (...) {
     theApp().errLog();

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kPathFileAccess = 75;
 constexpr int kEntries = 46;  // subDBFileNames 0 to 45
 constexpr int kLastEntry = kEntries - 1;
 
@@ -111,11 +110,11 @@ void frmDBMaintenance::setUp() {
                          now.toString(QStringLiteral("HHmm"));
   prgBar[0]->setRange(0, kLastEntry);
   prgBar[0]->setValue(0);
-  if (!QDir().mkpath(folder)) throw VbError(kPathFileAccess, folder + QStringLiteral(" を作成できません。"));
+  if (!QDir().mkpath(folder)) throw VbError(vberr::kPathFileAccess, folder + QStringLiteral(" を作成できません。"));
   mWorkFolder = folder;
   QDir work(folder);
   for (const QString& name : work.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-    if (!work.remove(name)) throw VbError(kPathFileAccess, work.filePath(name) + QStringLiteral(" を削除できません。"));
+    if (!work.remove(name)) throw VbError(vberr::kPathFileAccess, work.filePath(name) + QStringLiteral(" を削除できません。"));
   }
   mIndex = 0;
   mReady = true;
