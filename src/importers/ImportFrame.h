@@ -14,8 +14,9 @@
 //    statements prepared once per OpenDB: look-up by key, insert, update of
 //    the non-key columns, delete by key. Column names come from the store's
 //    schema, never written twice.
-//  - Row and ColumnMap: the values of one row in table order, put there from a
-//    record structure by jvdata::forEachColumn.
+//  - Row and ColumnMap: the values of one row in table order, cut straight
+//    from the record bytes, or put there from the record structure where an
+//    importer needs the structure as well.
 //  - ImportCycle: Add, OpenDB and CloseDB of clsIImport over those pieces;
 //    an importer gives its files, its record checks and two steps: delete
 //    the rows of a record's key, store a record.
@@ -601,8 +602,13 @@ class RowImporter : public ImportCycle {
     row_ = tables_.front()->newRow();
   }
 
-  // Columns that the structure does not give (the packed odds lists).
+  // Columns that the structure does not give (the packed odds lists). An
+  // importer that fills columns here, or reads rec(), keeps the structure.
   virtual void completeRow(const Rec& rec, Row& row) {}
+  // The record is cut into its structure before the row is made from it.
+  // Otherwise the row is cut straight from the bytes, which gives the same
+  // values (ColumnMap::putBytes).
+  void keepRecordStructure() { keepStructure_ = true; }
 
   void deleteRecord(QByteArrayView record) override {
     table(connectionFor(record)).removeKey(cutKey(record, deleteKey_));
@@ -613,13 +619,20 @@ class RowImporter : public ImportCycle {
   // and stays.
   bool writeRow(QByteArrayView record) {
     row_.clear();
-    fillRecord(record, rec_);
-    map_->put(rec_, row_);
-    completeRow(rec_, row_);
+    if (keepStructure_) {
+      fillRecord(record, rec_);
+      map_->put(rec_, row_);
+      completeRow(rec_, row_);
+    } else {
+      map_->putBytes(record, row_);
+    }
     return insertOrUpdate(table(connectionFor(record)), row_, failureLog);
   }
-  // The structure of the last record stored.
-  const Rec& rec() const { return rec_; }
+  // The structure of the last record stored, when the importer keeps it.
+  const Rec& rec() const {
+    Q_ASSERT(keepStructure_);
+    return rec_;
+  }
 
   TableWriter& table(int index = 0) { return *tables_[static_cast<std::size_t>(index)]; }
 
@@ -633,6 +646,7 @@ class RowImporter : public ImportCycle {
   std::vector<KeyPart> deleteKey_;
   std::vector<std::unique_ptr<TableWriter>> tables_;
   std::unique_ptr<ColumnMap> map_;
+  bool keepStructure_ = false;
   Rec rec_;
   Row row_;
 };

@@ -17,7 +17,9 @@ clsImportO1::clsImportO1()
     : RowImporter(QStringList{QStringLiteral("ODDS_TANPUKUWAKU")}, raceKeyCuts()),
       tanData_(table().column(u"TanData")),
       fukuData_(table().column(u"FukuData")),
-      wakuData_(table().column(u"WakuData")) {}
+      wakuData_(table().column(u"WakuData")) {
+  keepRecordStructure();
+}
 
 void clsImportO1::completeRow(const JVRecO1& rec, Row& row) {
   putList(row, tanData_, rec.TansyoFlag, rec.OddsTansyo);
@@ -25,19 +27,25 @@ void clsImportO1::completeRow(const JVRecO1& rec, Row& row) {
   putList(row, wakuData_, rec.WakurenFlag, rec.OddsWakuren);
 }
 
-clsImportO2::clsImportO2() : RowImporter(QStringList{QStringLiteral("ODDS_UMAREN")}, raceKeyCuts()) {}
+clsImportO2::clsImportO2() : RowImporter(QStringList{QStringLiteral("ODDS_UMAREN")}, raceKeyCuts()) {
+  keepRecordStructure();
+}
 
 void clsImportO2::completeRow(const JVRecO2& rec, Row& row) {
   putList(row, table().column(u"Data"), rec.UmarenFlag, rec.OddsUmaren);
 }
 
-clsImportO3::clsImportO3() : RowImporter(QStringList{QStringLiteral("ODDS_WIDE")}, raceKeyCuts()) {}
+clsImportO3::clsImportO3() : RowImporter(QStringList{QStringLiteral("ODDS_WIDE")}, raceKeyCuts()) {
+  keepRecordStructure();
+}
 
 void clsImportO3::completeRow(const JVRecO3& rec, Row& row) {
   putList(row, table().column(u"Data"), rec.WideFlag, rec.OddsWide);
 }
 
-clsImportO4::clsImportO4() : RowImporter(tenFiles(QStringLiteral("ODDS_UMATAN")), raceKeyCuts()) {}
+clsImportO4::clsImportO4() : RowImporter(tenFiles(QStringLiteral("ODDS_UMATAN")), raceKeyCuts()) {
+  keepRecordStructure();
+}
 
 int clsImportO4::connectionFor(QByteArrayView record) const { return oddsFileOf(record); }
 
@@ -46,7 +54,9 @@ void clsImportO4::completeRow(const JVRecO4& rec, Row& row) {
 }
 
 clsImportO5::clsImportO5()
-    : RowImporter(tenFiles(QStringLiteral("ODDS_SANREN")), raceKeyCuts(), OpenPolicy::SkipFailedFiles) {}
+    : RowImporter(tenFiles(QStringLiteral("ODDS_SANREN")), raceKeyCuts(), OpenPolicy::SkipFailedFiles) {
+  keepRecordStructure();
+}
 
 int clsImportO5::connectionFor(QByteArrayView record) const { return oddsFileOf(record); }
 

@@ -20,7 +20,9 @@ clsImportTK::clsImportTK()
       raceKeyMap_(jvdata::layoutOf<JVRecTK>(), toku_.schema()),
       slotMap_(jvdata::layoutOf<JVTokuUma>(), toku_.schema()),
       raceRow_(toku_.newRow()),
-      horse_(toku_.newRow()) {}
+      horse_(toku_.newRow()) {
+  keepRecordStructure();
+}
 
 void clsImportTK::deleteRecord(QByteArrayView record) {
   toku_.remove(raceKeyColumns(), cutKey(record, raceKeyCuts()));

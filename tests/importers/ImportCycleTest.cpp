@@ -317,37 +317,42 @@ TEST_F(ImportCycleTest, AFullDiskIsNamedToTheUserAndAnyOtherFailureIsNot) {
   hr.CloseDB();
 }
 
-// The runner importer cuts its rows straight from the record bytes: every
-// column must hold what the record layer's structure gives, for plain,
-// Japanese, broken CP932 and cut-short records alike.
-TEST(ColumnMapTest, RowsCutFromTheBytesHoldWhatTheRecordStructureGives) {
-  const jvdata::Layout& layout = jvdata::layoutOf<JVRecSE>();
-  const store::TableSchema& table = *store::schema(u"UMA_RACE_A");
+// The runner importer and the importers of one row per record cut their rows
+// straight from the record bytes: every column must hold what the record
+// layer's structure gives, for plain, Japanese, broken CP932 and cut-short
+// records alike.
+template <class Rec>
+void expectBytesCutAsTheStructure(const QString& kind, const QString& tableName) {
+  SCOPED_TRACE(kind.toStdString() + " into " + tableName.toStdString());
+  const jvdata::Layout& layout = jvdata::layoutOf<Rec>();
+  const store::TableSchema& table = *store::schema(tableName);
   const ColumnMap map(layout, table);
-  const QByteArray base = everyField(QStringLiteral("SE"));
+  const QByteArray base = everyField(kind);
   // One row for every round, as the importer keeps it: its buffers hold
   // longer values of earlier records.
   Row cut(static_cast<int>(table.columns.size()));
   std::mt19937 rng(7);
   auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  // The bytes after the key, or after the first 27 where the key is shorter.
+  const int from = std::min(40, static_cast<int>(base.size()) - 4);
   for (int round = 0; round < 300; ++round) {
     QByteArray rec = base;
     switch (round % 4) {
       case 0: break;  // every field plain
       case 1:         // Shift_JIS text at random places, split over field ends too
         for (int n = 0; n < 20; ++n) {
-          const int at = 40 + below(static_cast<int>(rec.size()) - 44);
+          const int at = from + below(std::max(1, static_cast<int>(rec.size()) - from - 4));
           rec[at] = '\x83';
           rec[at + 1] = static_cast<char>(0x40 + below(0x3F));
         }
         break;
       case 2:  // any byte after the key
-        for (qsizetype i = 40; i < rec.size(); ++i) rec[i] = static_cast<char>(below(256));
+        for (qsizetype i = from; i < rec.size(); ++i) rec[i] = static_cast<char>(below(256));
         break;
       default:  // cut short after the key
-        rec = rec.left(40 + below(static_cast<int>(rec.size()) - 40));
+        rec = rec.left(from + below(static_cast<int>(rec.size()) - from));
     }
-    JVRecSE structure;
+    Rec structure;
     jvdata::fill(rec, structure);
     Row expected(static_cast<int>(table.columns.size()));
     map.put(structure, expected);
@@ -359,6 +364,26 @@ TEST(ColumnMapTest, RowsCutFromTheBytesHoldWhatTheRecordStructureGives) {
           << "round " << round << ", " << table.columns[static_cast<std::size_t>(c)].name.toStdString();
     }
   }
+}
+
+TEST(ColumnMapTest, RowsCutFromTheBytesHoldWhatTheRecordStructureGives) {
+  expectBytesCutAsTheStructure<JVRecSE>(QStringLiteral("SE"), QStringLiteral("UMA_RACE_A"));
+  expectBytesCutAsTheStructure<JVRecUM>(QStringLiteral("UM"), QStringLiteral("UMA"));
+  expectBytesCutAsTheStructure<JVRecRA>(QStringLiteral("RA"), QStringLiteral("RACE"));
+  expectBytesCutAsTheStructure<JVRecHR>(QStringLiteral("HR"), QStringLiteral("HARAI"));
+  expectBytesCutAsTheStructure<JVRecBN>(QStringLiteral("BN"), QStringLiteral("BANUSI"));
+  expectBytesCutAsTheStructure<JVRecSK>(QStringLiteral("SK"), QStringLiteral("SANKU"));
+  expectBytesCutAsTheStructure<JVRecHN>(QStringLiteral("HN"), QStringLiteral("HANSYOKU"));
+  expectBytesCutAsTheStructure<JVRecBR>(QStringLiteral("BR"), QStringLiteral("SEISAN"));
+  expectBytesCutAsTheStructure<JVRecYS>(QStringLiteral("YS"), QStringLiteral("SCHEDULE"));
+  expectBytesCutAsTheStructure<JVRecDM>(QStringLiteral("DM"), QStringLiteral("MINING"));
+  expectBytesCutAsTheStructure<JVRecRC>(QStringLiteral("RC"), QStringLiteral("RECORD"));
+  expectBytesCutAsTheStructure<JVRecWH>(QStringLiteral("WH"), QStringLiteral("BATAIJYU"));
+  expectBytesCutAsTheStructure<JVRecWE>(QStringLiteral("WE"), QStringLiteral("TENKO_BABA"));
+  expectBytesCutAsTheStructure<JVRecAV>(QStringLiteral("AV"), QStringLiteral("TORIKESI_JYOGAI"));
+  expectBytesCutAsTheStructure<JVRecJC>(QStringLiteral("JC"), QStringLiteral("KISHU_CHANGE"));
+  expectBytesCutAsTheStructure<JVRecTC>(QStringLiteral("TC"), QStringLiteral("HASSOU_CHANGE"));
+  expectBytesCutAsTheStructure<JVRecCC>(QStringLiteral("CC"), QStringLiteral("COURSE_CHANGE"));
 }
 
 }  // namespace
