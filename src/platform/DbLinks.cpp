@@ -119,6 +119,10 @@ void Connection::attachFile(const QString& file, const QString& schema) {
   }
   try {
     run(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(quoteIdent(schema)));
+    // The page cache is set per file: an attached file gets the size the
+    // connection's own file has, not the library's default.
+    const qint64 cacheSize = scalar(QStringLiteral("PRAGMA main.cache_size")).toLongLong();
+    run(QStringLiteral("PRAGMA %1.cache_size=%2").arg(quoteIdent(schema)).arg(cacheSize));
   } catch (const DbError&) {
     execute(QStringLiteral("DETACH DATABASE ?"), {schema});
     throw;

@@ -454,6 +454,15 @@ TEST_F(DbTest, AnAttachedFileCommitsAndRollsBackWithTheBatch) {
   EXPECT_FALSE(QFile::exists(file("missing.mdb")));
 }
 
+TEST_F(DbTest, AnAttachedFileGetsThePageCacheOfTheConnectionsOwnFile) {
+  dbtest::createRaceFile(file("subOTHER.mdb"), "RACE");
+  Connection conn;
+  conn.open(raceFile("subRACE.mdb"));
+  conn.execute("PRAGMA cache_size=-12345");
+  conn.attach("subOTHER.mdb", "b");
+  EXPECT_EQ(conn.scalar("PRAGMA b.cache_size").toInt(), -12345);
+}
+
 // --- Schema -----------------------------------------------------------------------
 
 TEST_F(DbTest, SchemaHelpersDescribeTablesColumnsAndIndexes) {
