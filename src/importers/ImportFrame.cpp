@@ -530,9 +530,10 @@ quint64 lastGeneration = 0;
 // its files never meets a number it knew.
 quint64 nextGeneration() { return ++lastGeneration; }
 
-// The page cache of a batch connection: what one batch of the runner tables
-// with their indexes changes, with room to spare.
-constexpr int kBatchCacheKiB = 32768;
+// The page cache of each file of a batch connection: what one batch changes
+// in a runner table with its indexes (about 4 MB for 8,000 runners), with
+// room to spare. A larger one bought nothing, and costs the memory it fills.
+constexpr int kBatchCacheKiB = 16384;
 
 }  // namespace
 
