@@ -110,7 +110,9 @@ TEST_F(MaintenanceTest, ACompleteRunRebuildsTheFortySixFilesAndClosesSilently) {
     const QString path = store::tableFilePath(entry);
     EXPECT_EQ(tablefiles::shape(path, store::tableOfEntry(entry)), shapes[entry]);
     EXPECT_EQ(tablefiles::rows(path, store::tableOfEntry(entry)).join('\n'), rows[entry]);
-    if (kKeptAsTheyAre.contains(entry)) EXPECT_EQ(tablefiles::bytes(path), kept[entry]);
+    if (kKeptAsTheyAre.contains(entry)) {
+      EXPECT_EQ(tablefiles::bytes(path), kept[entry]);
+    }
   }
   EXPECT_NE(inodeOf(store::tableFilePath("RACE")), raceBefore);
   const QStringList started = traceLines(" Connection's execution initiated: ");
@@ -271,12 +273,15 @@ TEST_F(MaintenanceTest, AFailedCopyKeepsTheOldFileSaysWhyAndTheRunGoesOn) {
     auto w = window();
     w->tmrMaintenance_Timer();
     EXPECT_EQ(acting.prompts(), c.boxes);
-    if (!c.boxes.isEmpty()) EXPECT_EQ(acting.shown[0].title, "Garnoll：ディスクスペースエラー");
+    if (!c.boxes.isEmpty()) {
+      EXPECT_EQ(acting.shown[0].title, "Garnoll：ディスクスペースエラー");
+    }
     EXPECT_EQ(w->lblInfo[0]->text(), QString::fromUtf8(c.caption));
     EXPECT_EQ(w->lblInfo[1]->text(), "BANUSIテーブルインデックスの作成をスキップします。");
     EXPECT_EQ(traceLines(QString::fromUtf8(c.logged)).size(), 1);
-    if (c.boxes.isEmpty() && QString::fromUtf8(c.name) != "old file written meanwhile")
+    if (c.boxes.isEmpty() && QString::fromUtf8(c.name) != "old file written meanwhile") {
       EXPECT_EQ(tablefiles::bytes(old), before);
+    }
     EXPECT_TRUE(QDir(workFolder()).entryList(QDir::Files).isEmpty());
     // The next entry runs.
     w->tmrMaintenance_Timer();
