@@ -89,7 +89,9 @@ TEST(MakerFiles, AWorkingDatabaseWithZeroMarkersIsConvertedOnceTheirZerosBecomin
   c.open(path);
   for (const QString& table : {QStringLiteral("T_Rdata"), QStringLiteral("T_sisuu")})
     for (const db::ColumnInfo& col : c.columns(table))
-      if (col.name.endsWith(QStringLiteral("_sisuu"))) EXPECT_FALSE(col.notNull) << table.toStdString();
+      if (col.name.endsWith(QStringLiteral("_sisuu"))) {
+        EXPECT_FALSE(col.notNull) << table.toStdString();
+      }
   EXPECT_FALSE(c.tableExists(QStringLiteral("T_Rdata_old")));
   c.close();
   // Once converted, a marker set to 0 by a build stays 0.

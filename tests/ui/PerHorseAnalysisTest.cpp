@@ -201,7 +201,9 @@ TEST_F(PerHorseAnalysis, TheBarGraphHasASlotPerValueLabelledWithTheValue) {
   EXPECT_TRUE(labels(9).isEmpty());
   // The mean lines span the 21 slots.
   for (const DrawItem& i : picture.items())
-    if (i.kind == Kind::Line) EXPECT_FLOAT_EQ(i.x2, 3300);
+    if (i.kind == Kind::Line) {
+      EXPECT_FLOAT_EQ(i.x2, 3300);
+    }
   EXPECT_TRUE(host->shown.empty());
 }
 
