@@ -23,8 +23,7 @@ void clsCodeConv::FileName(const QString& strFile) {
   malformed_ = false;
   QFile f(strFile);
   if (!f.exists()) vberr::raise(vberr::kFileNotFound);
-  if (!f.open(QIODevice::ReadOnly))
-    vberr::raise(vberr::kPathFileAccess);
+  if (!f.open(QIODevice::ReadOnly)) vberr::raise(vberr::kPathFileAccess);
   const QString text = cp932::decode(f.readAll());
   if (text.isEmpty()) {
     loaded_ = false;

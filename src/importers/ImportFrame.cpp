@@ -256,7 +256,6 @@ TableWriter::TableWriter(ImportConnection& connection, const QString& entry, con
     if (c >= 0 && std::find(indexed_.begin(), indexed_.end(), c) == indexed_.end()) indexed_.push_back(c);
   }
   foundIndexed_.resize(indexed_.size());
-  foundText_.resize(indexed_.size());
   connection_.writers_.push_back(this);
 }
 
@@ -278,9 +277,9 @@ void TableWriter::prepare(db::Connection& conn, const QString& schemaName) {
   for (const store::Column& c : schema_->columns) names << db::quoteIdent(c.name);
   insert_ = conn.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                              .arg(qualified_, names.join(QLatin1Char(',')), placeholders(names.size())));
-  find_ = conn.prepare(QStringLiteral("SELECT rowid, %1%2 FROM %3 WHERE %4 LIMIT 1")
-                           .arg(makeDateExpression(), indexedExpressions(), qualified_,
-                                whereEqual(schema_->keyColumnNames())));
+  find_ = conn.prepare(
+      QStringLiteral("SELECT rowid, %1%2 FROM %3 WHERE %4 LIMIT 1")
+          .arg(makeDateExpression(), indexedExpressions(), qualified_, whereEqual(schema_->keyColumnNames())));
   // The update of every non-key column and the delete by key; statements of
   // other column sets are prepared when first used and kept as well.
   ColumnMask nonKey(schema_->columns.size(), 1);
@@ -301,7 +300,7 @@ void TableWriter::keepUnchangedIndexes(qint64 rowid, const Row& row) {
     const int c = indexed_[i];
     // Every column holds text (CHAR or TEXT): a stored text equal to the
     // value is what writing the value would store.
-    if (mask_[static_cast<std::size_t>(c)] && foundText_[i] && row.value(c) == foundIndexed_[i])
+    if (mask_[static_cast<std::size_t>(c)] && foundIndexed_[i] && row.value(c) == *foundIndexed_[i])
       mask_[static_cast<std::size_t>(c)] = 0;
   }
 }
@@ -395,8 +394,7 @@ std::optional<StoredRow> TableWriter::fetch(db::Statement& stmt) {
   stored.makeDate = stmt.text(1);
   for (std::size_t i = 0; i < indexed_.size(); ++i) {
     const int at = 2 + static_cast<int>(i);
-    foundText_[i] = !stmt.isNull(at);
-    foundIndexed_[i] = stmt.text(at);
+    foundIndexed_[i] = stmt.isNull(at) ? std::nullopt : std::optional<QString>(stmt.text(at));
   }
   foundRowid_ = stored.rowid;
   stmt.reset();
@@ -556,9 +554,6 @@ class BatchConnection {
   bool holds(const QStringList& entries) const {
     return std::all_of(entries.begin(), entries.end(), [&](const QString& e) { return files_.contains(e); });
   }
-  bool holdsAny(const QStringList& entries) const {
-    return std::any_of(entries.begin(), entries.end(), [&](const QString& e) { return files_.contains(e); });
-  }
   QString schemaOf(const QString& entry) const { return entry == files_.front() ? QStringLiteral("main") : entry; }
   bool batchRolledBack() const { return conn_.batchRolledBack(); }
   int lostAtClose() const { return lostAtClose_; }
@@ -568,12 +563,12 @@ class BatchConnection {
       conn_.open(store::tableFilePath(files_.front()));
       // A record's savepoint keeps the first state of every page it changes
       // that the batch changed before. The default temporary store holds that
-      // in memory in one block up to 64 KiB, more than a record changes;
+      // in memory in one block (as large as db::Connection sets it);
       // temp_store=MEMORY would hold it in blocks of 1 KiB, four allocations
       // for every page of every record, a tenth of the runner import.
       // The pages a batch changes stay in memory until its commit: a cache
       // too small for them writes them out early, with a sync of the journal
-      // each time.
+      // each time. Attached files take the same cache.
       conn_.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kBatchCacheKiB));
       for (qsizetype i = 1; i < files_.size(); ++i)
         conn_.attach(store::tableFilePath(files_.at(i)), schemaOf(files_.at(i)));

@@ -317,9 +317,8 @@ class TableWriter {
   // rewrites its index entry, even with the value it held: an unchanged one
   // is left out of the update. The last look-up keeps what they hold.
   std::vector<int> indexed_;
-  qint64 foundRowid_ = -1;  // the row of the last look-up, -1 after a write
-  std::vector<QString> foundIndexed_;
-  std::vector<unsigned char> foundText_;  // the stored value is a text
+  qint64 foundRowid_ = -1;                            // the row of the last look-up, -1 after a write
+  std::vector<std::optional<QString>> foundIndexed_;  // none for NULL
   db::Connection* conn_ = nullptr;
   QString qualified_;  // schema."TABLE"
   db::Statement insert_;

@@ -16,7 +16,6 @@ using namespace importers;
 
 namespace {
 
-
 // Bytes 1-27: kind, data kind, creation date and the race key.
 constexpr int kHeadLength = 27;
 
@@ -59,7 +58,8 @@ void clsImportODDS::OpenDB() {
   basePath_ = ZB_function::getAppPath() + QStringLiteral("ODDS/");
   try {
     if (QDir(basePath_).exists()) return;
-    if (!QDir().mkpath(basePath_)) vberr::raise(vberr::kPathFileAccess, basePath_ + QStringLiteral(" を作成できません。"));
+    if (!QDir().mkpath(basePath_))
+      vberr::raise(vberr::kPathFileAccess, basePath_ + QStringLiteral(" を作成できません。"));
     theApp().Log(QStringLiteral("基準フォルダ作成 (") + basePath_ + QLatin1Char(')'));
   } catch (...) {
     theApp().errLog();
@@ -80,7 +80,8 @@ void clsImportODDS::writeOddsFile(QByteArrayView record) {
   const QString path = pathOf(record);
   QFile stored(path);
   if (stored.exists()) {
-    if (!stored.open(QIODevice::ReadOnly)) vberr::raise(vberr::kPathFileAccess, path + QStringLiteral(" を読めません。"));
+    if (!stored.open(QIODevice::ReadOnly))
+      vberr::raise(vberr::kPathFileAccess, path + QStringLiteral(" を読めません。"));
     // The stored record stays when it is newer.
     if (makeDateOf(stored.read(kHeadLength)) > makeDateOf(record)) return;
     stored.close();

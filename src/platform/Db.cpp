@@ -116,8 +116,7 @@ void configureLibrary() {
   static const bool configured = [] {
     // A savepoint keeps the first state of every page it changes. The
     // library keeps up to 64 KiB of that in memory; an imported record that
-    // rewrites more (the provisional runners a race card removes, a horse's
-    // row with its name indexes) moved the journal to a temporary file, and
+    // changed more than 16 pages moved the journal to a temporary file, and
     // every later record of its batch wrote its pages through that file.
     sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory);
 #ifdef __GLIBC__

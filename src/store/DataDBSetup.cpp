@@ -19,7 +19,6 @@ namespace store {
 
 namespace {
 
-
 const QString& messageTitle() {
   static const QString title = QStringLiteral("Garnoll：データベース");
   return title;

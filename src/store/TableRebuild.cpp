@@ -20,7 +20,6 @@ namespace store {
 
 namespace {
 
-
 // Which file stands under a name, and how often it was written: SQLite counts
 // every commit in the header of a file in rollback-journal mode (bytes 24 to
 // 27), so the same file with the same count holds the same rows.

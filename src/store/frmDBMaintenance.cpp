@@ -114,7 +114,8 @@ void frmDBMaintenance::setUp() {
   mWorkFolder = folder;
   QDir work(folder);
   for (const QString& name : work.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-    if (!work.remove(name)) throw VbError(vberr::kPathFileAccess, work.filePath(name) + QStringLiteral(" を削除できません。"));
+    if (!work.remove(name))
+      throw VbError(vberr::kPathFileAccess, work.filePath(name) + QStringLiteral(" を削除できません。"));
   }
   mIndex = 0;
   mReady = true;

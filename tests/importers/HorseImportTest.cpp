@@ -112,10 +112,14 @@ TEST_F(HorseImportTest, ADeleteRemovesItsHorseWhateverItsKeyHolds) {
 TEST_F(HorseImportTest, AnUpdateWritesEveryIndexedColumnThatChangedAndKeepsTheIndexesWhole) {
   // The horse's six name and person columns each have an index of their own;
   // an update leaves out those that stay as they were.
-  const Fields first{{"KettoNum", "2019104321"},     {"Bamei", QStringLiteral("ハヤテ")},
-                     {"BameiKana", QStringLiteral("ハヤテ")}, {"BameiEng", "Hayate"},
-                     {"ChokyosiCode", "01001"},      {"BreederCode", "000101"},
-                     {"BanusiCode", "000101"},       {"Ketto3Info13.Bamei", QStringLiteral("ソフ")}};
+  const Fields first{{"KettoNum", "2019104321"},
+                     {"Bamei", QStringLiteral("ハヤテ")},
+                     {"BameiKana", QStringLiteral("ハヤテ")},
+                     {"BameiEng", "Hayate"},
+                     {"ChokyosiCode", "01001"},
+                     {"BreederCode", "000101"},
+                     {"BanusiCode", "000101"},
+                     {"Ketto3Info13.Bamei", QStringLiteral("ソフ")}};
   const struct {
     const char* name;
     Fields changed;

@@ -312,8 +312,9 @@ TEST_F(DbTest, TextReboundToAParameterReadsBackAsBound) {
   Statement echo = conn.prepare("SELECT ?, length(?1)");
   // Short after long, long after short, double-byte between plain text: the
   // buffer a parameter keeps never shows through.
-  for (const QString& text : {QStringLiteral("2024060105"), QStringLiteral("11"), QStringLiteral(""),
-                              QStringLiteral("東京優駿"), QStringLiteral("0123456789ABCDEFGHIJ"), QStringLiteral(" 7")}) {
+  for (const QString& text :
+       {QStringLiteral("2024060105"), QStringLiteral("11"), QStringLiteral(""), QStringLiteral("東京優駿"),
+        QStringLiteral("0123456789ABCDEFGHIJ"), QStringLiteral(" 7")}) {
     echo.reset();
     echo.bindText(1, text);
     ASSERT_TRUE(echo.step());
