@@ -141,6 +141,15 @@ void writeSlot(int slot, const RunRow& row) {
 
 int lastSlot() { return zenDate.ubound(2); }
 
+// A run that found no slot, as a free slot would take it: a null (only the
+// last-3-furlong time may be one) keeps the free slot's 0, so that the
+// re-sort does not leave it the value of the run that stood where it lands.
+RunRow asFreeSlot(RunRow row) {
+  for (db::Value& v : row)
+    if (v.isNull()) v = 0.0f;
+  return row;
+}
+
 int firstFreeSlot() {
   for (int s = 1; s <= lastSlot(); ++s)
     if (zenDate(umaIdx, s).isNull()) return s;
@@ -165,7 +174,7 @@ std::vector<RunRow> readLocalRuns(int slot) {
       writeSlot(slot, row);
     else
       // No slot is left: the run joins the re-sort, where the oldest give way.
-      beyond.push_back(row);
+      beyond.push_back(asFreeSlot(row));
     umaBamei(umaIdx) = rows.text(QStringLiteral("U_name"));
   }
   return beyond;

@@ -109,6 +109,9 @@ BA_readKaisai::BA_readKaisai(QWidget* owner) : QDialog(owner) {
   controls::placeTwips(Label1, 75, 225, 7695, 285);
   cmbYear = new QComboBox(this);
   cmbYear->setEditable(true);
+  // It offers its four years: a typed year is no item and draws nothing,
+  // least of all a meeting table rebuilt for it.
+  controls::chooseFromListOnly(cmbYear);
   controls::slimComboBox(cmbYear);
   controls::placeTwips(cmbYear, 3765, 150, 1080, 300);
   fitCaption(Label1, 3765 - 75);

@@ -97,11 +97,12 @@ W* named(W* widget, const QString& name) {
 }
 
 // Every combo box takes typed text, as the forms' combo boxes do: a prompt
-// stands as a text that is no item.
+// stands as a text that is no item. Only an item picked from the list runs
+// a box's handler, never Enter on a text that happens to name one.
 QComboBox* newCombo(QWidget* parent, const QString& name) {
   auto* combo = named(new QComboBox(parent), name);
   combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
+  controls::chooseFromListOnly(combo);
   return combo;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Controls.h"
 #include "platform/GridWidget.h"
 #include "race/BA_readKaisai.h"
+#include "support/ComboInput.h"
 
 using namespace racetest;
 using controls::GridModel;
@@ -232,6 +233,41 @@ TEST_F(Calendar, AYearWithoutMeetingRowsIsRebuiltUnderTheProgressWindowFirst) {
   // Chosen again, the year has its rows.
   form.cmbYear_Click();
   EXPECT_EQ(sink.shows, 1);
+}
+
+// The year box offers its four years: a text typed into it, a year or not,
+// followed by Enter or by leaving the box, is added to nothing, draws
+// nothing and rebuilds no meeting table. A year picked from the list is
+// drawn.
+TEST_F(Calendar, OnlyAYearPickedFromTheListIsDrawn) {
+  form.Form_Load();
+  form.show();
+  form.activateWindow();
+  QCoreApplication::processEvents();
+  const QStringList years = itemsOf(form.cmbYear);
+  const QString marker = QStringLiteral("drawn before");
+  form.gridKaisai->model().setTextMatrix(1, 0, marker);
+  const struct {
+    QString text;
+    bool leave;
+  } cases[] = {{"2031", false}, {"abcd", false}, {"2031", true}, {years.at(0), false}, {years.at(3), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString() + (c.leave ? " left" : " Enter"));
+    comboinput::typeInto(form.cmbYear, c.text, c.leave ? form.gridKaisai : nullptr);
+    EXPECT_EQ(form.cmbYear->currentText(), c.text);
+    EXPECT_EQ(itemsOf(form.cmbYear), years);
+    EXPECT_EQ(grid().TextMatrix(1, 0), marker);
+    EXPECT_EQ(sink.shows, 0);
+    EXPECT_TRUE(kaisaiRows().isEmpty());
+  }
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+
+  comboinput::pickFromList(form.cmbYear, 0);
+  EXPECT_EQ(form.cmbYear->currentText(), years.at(0));
+  EXPECT_EQ(sink.shows, 1);
+  EXPECT_EQ(grid().TextMatrix(0, 0), s("開催日"));
+  EXPECT_NE(grid().TextMatrix(1, 0), marker);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
 TEST_F(Calendar, ARaceClickSetsTheSelectorsHidesTheCalendarAndLoadsTheRace) {

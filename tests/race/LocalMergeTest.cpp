@@ -192,6 +192,23 @@ TEST_F(LocalMerge, WithTheSlotsFullTheOldestRunsAreLeftOut) {
   EXPECT_TRUE(messages().isEmpty());
 }
 
+// A local run that found no free slot has no value of its own to keep: a
+// null last-3-furlong time is that of a free slot, 0, wherever the run ends.
+TEST_F(LocalMerge, ARunWithoutASlotAndWithoutItsLastThreeFurlongTimeHasNone) {
+  for (int s = 1; s <= 98; ++s) central(s, 2 * s + 1);
+  // The third run is read last and so finds no slot; it is the newest.
+  writeNarData(narFile, {{day(4)}, {day(6)}, {day(1), kName, QVariant()}});
+  AG_Nar::readNar();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  EXPECT_EQ(zenDate(2, 1), kDay.addDays(-1));
+  EXPECT_EQ(zenRaceName(2, 1), "大井記念");
+  EXPECT_EQ(zenHaronL3(2, 1), 0.0f);
+  EXPECT_EQ(zenHaronL3(2, 2), 34.0f);
+  EXPECT_EQ(zenDate(2, 3), kDay.addDays(-4));
+  EXPECT_EQ(zenHaronL3(2, 3), 38.5f);
+  EXPECT_EQ(zenDate(2, 100), kDay.addDays(-195));
+}
+
 TEST_F(LocalMerge, MaxRunCountCoversTheMergedRuns) {
   for (int s = 1; s <= 5; ++s) central(s, 20 * s);
   writeNarData(narFile, {{day(30)}, {day(50)}});

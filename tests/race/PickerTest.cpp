@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -12,6 +11,7 @@
 #include "platform/Controls.h"
 #include "platform/GridWidget.h"
 #include "race/frmKaisai.h"
+#include "support/ComboInput.h"
 
 using namespace ZA_public;
 using namespace racetest;
@@ -231,20 +231,6 @@ TEST_F(Picker, TextTypedIntoASelectorChoosesNothing) {
   const QStringList days = itemsOf(picker.cmbTarHi);
   picker.activateWindow();
   QCoreApplication::processEvents();
-  // As the user types: the keys go to the box that has the focus.
-  const auto type = [&picker](QComboBox* box, const QString& text, bool leave) {
-    box->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), box);
-    box->lineEdit()->setText(text);
-    if (leave) {
-      picker.gridKaisai[0]->setFocus();
-      return;
-    }
-    for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
-      QKeyEvent enter(t, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-      QCoreApplication::sendEvent(QApplication::focusWidget(), &enter);
-    }
-  };
   struct Case {
     QComboBox* box;
     QString text;
@@ -259,7 +245,7 @@ TEST_F(Picker, TextTypedIntoASelectorChoosesNothing) {
       {picker.cmbTokubetu, QStringLiteral("特別登録"), false},
   };
   for (const Case& c : cases) {
-    type(c.box, c.text, c.leave);
+    comboinput::typeInto(c.box, c.text, c.leave ? picker.gridKaisai[0] : nullptr);
     EXPECT_EQ(c.box->currentText(), c.text) << c.text.toStdString();
     EXPECT_EQ(itemsOf(picker.cmbTarNen), years) << c.text.toStdString();
     EXPECT_EQ(itemsOf(picker.cmbTarHi), days) << c.text.toStdString();

@@ -2,12 +2,15 @@
 // texts, and the graph's emphasis prompts.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 
 #include "UiFixtures.h"
 #include "platform/GridWidget.h"
 #include "racemodel/ZA_public.h"
+#include "support/ComboInput.h"
 #include "ui/AnaMain.h"
+#include "ui/PictureWidget.h"
 
 using namespace ZA_public;
 
@@ -162,4 +165,53 @@ TEST_F(AnalysisSelectors, FillingTheSelectorsRunsNoHandlerPickingDoes) {
   w.cmbAna[5]->setCurrentIndex(1);
   emit w.cmbAna[5]->activated(1);
   EXPECT_EQ(runs, 1);
+}
+
+// Typed into a selector, even the text of one of its items runs nothing,
+// followed by Enter or by leaving the box; the item picked from the open list
+// runs the handler.
+TEST_F(AnalysisSelectors, OnlyAnItemPickedFromTheListRunsASelectorsHandler) {
+  AA_main& w = programWindow();
+  uitest::buildRace();
+  uitest::finishLoad();
+  QStringList runs;
+  ui::routines().anaSisuuTekiseiUma = [&] { runs << QStringLiteral("uma"); };
+  w.selectTab(QStringLiteral("適性分析（馬別）"));
+  w.activateWindow();
+  QCoreApplication::processEvents();
+  runs.clear();
+  std::vector<QComboBox*> boxes(w.cmbAna.begin(), w.cmbAna.end());
+  boxes.insert(boxes.end(), {w.cmbAnaItem, w.cmbAnaUma});
+  for (QComboBox* box : boxes) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    const QStringList items = itemsOf(box);
+    const int last = box->count() - 1;
+    ASSERT_NE(box->currentIndex(), last);
+    for (bool leave : {false, true}) {
+      comboinput::typeInto(box, items.at(last), leave ? w.gridTekisei : nullptr);
+      EXPECT_EQ(box->currentText(), items.at(last));
+      EXPECT_EQ(itemsOf(box), items);
+      EXPECT_TRUE(runs.isEmpty());
+    }
+    comboinput::pickFromList(box, last);
+    EXPECT_EQ(box->currentText(), items.at(last));
+    EXPECT_EQ(runs, QStringList{"uma"});
+    runs.clear();
+  }
+
+  // The graph's emphasis: a kind typed fills no values, a value typed draws
+  // nothing.
+  w.selectTab(QStringLiteral("グラフ表示"));
+  QComboBox* kind = w.cmbGraphStress[0];
+  QComboBox* value = w.cmbGraphStress[1];
+  comboinput::typeInto(kind, QStringLiteral("馬場条件"));
+  EXPECT_EQ(value->count(), 0);
+  comboinput::pickFromList(kind, kind->findText(QStringLiteral("馬場条件")));
+  ASSERT_EQ(itemsOf(value), split("良 稍重 重 不良"));
+  w.Picture1->model().Cls();
+  comboinput::typeInto(value, QStringLiteral("重"));
+  EXPECT_TRUE(w.Picture1->model().items().empty());
+  comboinput::pickFromList(value, 2);
+  EXPECT_FALSE(w.Picture1->model().items().empty());
+  EXPECT_TRUE(host->shown.empty()) << host->prompts().join(QLatin1Char('|')).toStdString();
 }
