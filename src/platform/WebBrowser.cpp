@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -26,11 +27,6 @@ bool isWebAddress(const QString& url) {
          url.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
 }
 
-size_t collect(char* data, size_t size, size_t count, void* target) {
-  static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
-  return size * count;
-}
-
 // Wakes the user-interface thread if it waits for events.
 void wakeCaller() {
   if (QCoreApplication* app = QCoreApplication::instance())
@@ -38,9 +34,11 @@ void wakeCaller() {
         app, [] {}, Qt::QueuedConnection);
 }
 
+QString timedOut(double timeoutSeconds) { return QStringLiteral("時間切れです（%1秒）").arg(timeoutSeconds); }
+
 QString causeOf(CURLcode code, const char* detail, double timeoutSeconds) {
   switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("時間切れです（%1秒）").arg(timeoutSeconds);
+    case CURLE_OPERATION_TIMEDOUT: return timedOut(timeoutSeconds);
     case CURLE_COULDNT_CONNECT: return QStringLiteral("接続できません");
     case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("ホストが見つかりません");
     case CURLE_UNSUPPORTED_PROTOCOL: return QStringLiteral("http・https以外のアドレスです");
@@ -51,21 +49,50 @@ QString causeOf(CURLcode code, const char* detail, double timeoutSeconds) {
   return QStringLiteral("読み込めません（%1）").arg(text);
 }
 
+QString tooLarge() {
+  return QStringLiteral("ページが大きすぎます（%1 MBを超えます）").arg(WebBrowser::kMaxPageBytes >> 20);
+}
+
+QString refused(html::Refusal why, double timeoutSeconds) {
+  switch (why) {
+    case html::Refusal::TooDeep:
+      return QStringLiteral("ページの入れ子が深すぎます（%1段を超えます）").arg(html::kMaxDepth);
+    case html::Refusal::TooComplex:
+      return QStringLiteral("ページが複雑すぎます（解析に%1 MBを超えるメモリが要ります）")
+          .arg(html::kMaxParseBytes >> 20);
+    case html::Refusal::Interrupted: return timedOut(timeoutSeconds);
+    case html::Refusal::None: break;
+  }
+  return QString();
+}
+
 }  // namespace
 
-// One transfer on its thread. The thread only runs libcurl and sets `done`;
-// the handles are made and freed by the owner's thread.
+// One page on its thread: the transfer, then what the page becomes (its
+// failure or its body), then `done`. The handles are made and freed by the
+// owner's thread; what the thread sets the owner reads after `done`.
 struct WebBrowser::Fetch {
+  using Clock = std::chrono::steady_clock;
+
   CURLM* multi = nullptr;
   CURL* easy = nullptr;
   std::thread thread;
   std::atomic<bool> abort{false};
   std::atomic<bool> done{false};
+  const double timeoutSeconds;
+  const Clock::time_point deadline;
   CURLcode result = CURLE_OK;
-  QByteArray body;
+  bool overflowed = false;
+  QByteArray bytes;
   char error[CURL_ERROR_SIZE] = {};
+  QString failure;
+  std::optional<QString> body;
 
-  Fetch(const QString& url, double timeoutSeconds) {
+  Fetch(const QString& url, double timeoutSeconds)
+      : timeoutSeconds(timeoutSeconds),
+        deadline(timeoutSeconds > 0 ? Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                         std::chrono::duration<double>(timeoutSeconds))
+                                    : Clock::time_point::max()) {
     initCurlOnce();
     multi = curl_multi_init();
     easy = curl_easy_init();
@@ -80,7 +107,7 @@ struct WebBrowser::Fetch {
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Veltrano");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     if (timeoutSeconds > 0)
       curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(timeoutSeconds * 1000)));
     curl_multi_add_handle(multi, easy);
@@ -96,7 +123,27 @@ struct WebBrowser::Fetch {
     curl_multi_cleanup(multi);
   }
 
+  // Keeps the page's bytes as they come; one byte past the bound ends the
+  // transfer (libcurl takes a short count as a write error).
+  static size_t collect(char* data, size_t size, size_t count, void* target) {
+    auto* fetch = static_cast<Fetch*>(target);
+    const auto n = static_cast<qsizetype>(size * count);
+    if (n > kMaxPageBytes - fetch->bytes.size()) {
+      fetch->overflowed = true;
+      return 0;
+    }
+    fetch->bytes.append(data, n);
+    return size * count;
+  }
+
   void run() {
+    transfer();
+    if (!abort) settle();
+    done = true;
+    wakeCaller();
+  }
+
+  void transfer() {
     int running = 1;
     result = CURLE_ABORTED_BY_CALLBACK;
     while (!abort) {
@@ -109,8 +156,31 @@ struct WebBrowser::Fetch {
       }
       curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-    done = true;
-    wakeCaller();
+  }
+
+  // The page's failure, or the body of its document.
+  void settle() {
+    if (overflowed) {
+      failure = tooLarge();
+      return;
+    }
+    if (result != CURLE_OK) {
+      failure = causeOf(result, error, timeoutSeconds);
+      return;
+    }
+    if (const long code = status(); code != 200) {
+      failure = QStringLiteral("HTTP %1").arg(code);
+      return;
+    }
+    const QString type = contentType();
+    if (!html::isHtmlType(type)) return;
+    const QString text = html::decode(bytes, html::declaredCharset(bytes, type));
+    bytes = QByteArray();
+    html::Body parsed = html::bodyInnerHtml(text, [this] { return abort || Clock::now() > deadline; });
+    if (parsed.refusal == html::Refusal::None)
+      body = std::move(parsed.innerHtml);
+    else
+      failure = refused(parsed.refusal, timeoutSeconds);
   }
 
   long status() const {
@@ -167,17 +237,8 @@ void WebBrowser::finish() {
   std::unique_ptr<Fetch> fetch = std::move(fetch_);
   fetch->thread.join();
   state_ = QStringLiteral("complete");
-  if (fetch->result != CURLE_OK) {
-    failure_ = causeOf(fetch->result, fetch->error, timeoutSeconds);
-    return;
-  }
-  if (const long status = fetch->status(); status != 200) {
-    failure_ = QStringLiteral("HTTP %1").arg(status);
-    return;
-  }
-  const QString type = fetch->contentType();
-  if (!html::isHtmlType(type)) return;
-  body_ = html::bodyInnerHtml(html::decode(fetch->body, html::declaredCharset(fetch->body, type)));
+  failure_ = std::move(fetch->failure);
+  body_ = std::move(fetch->body);
 }
 
 QString WebBrowser::bodyInnerHtml() const {

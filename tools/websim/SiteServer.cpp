@@ -28,8 +28,9 @@ bool SiteServer::listen(quint16 port) { return server_.listen(QHostAddress::Loca
 
 QString SiteServer::address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
 
-void SiteServer::setPage(const QString& target, const QByteArray& body, const QByteArray& contentType, int status) {
-  pages_[target] = Page{body, contentType, status};
+void SiteServer::setPage(const QString& target, const QByteArray& body, const QByteArray& contentType, int status,
+                         const QByteArray& contentEncoding) {
+  pages_[target] = Page{body, contentType, status, contentEncoding};
 }
 
 void SiteServer::removePage(const QString& target) { pages_.erase(target); }
@@ -73,6 +74,7 @@ void SiteServer::answer(QTcpSocket* socket, const QString& target) {
   const Page page = it != pages_.end() ? it->second : Page{"<html><body>Not Found</body></html>", "text/html", 404};
   QByteArray response = "HTTP/1.1 " + QByteArray::number(page.status) + ' ' + reason(page.status) + "\r\n";
   if (!page.contentType.isEmpty()) response += "Content-Type: " + page.contentType + "\r\n";
+  if (!page.contentEncoding.isEmpty()) response += "Content-Encoding: " + page.contentEncoding + "\r\n";
   response += "Content-Length: " + QByteArray::number(page.body.size()) + "\r\nConnection: close\r\n\r\n";
   response += page.body;
   socket->write(response);

@@ -29,8 +29,10 @@ class SiteServer : public QObject {
   // "http://127.0.0.1:<port>"
   QString address() const;
 
-  // The answer to a request target ("/horse/1234/", "/?pid=…").
-  void setPage(const QString& target, const QByteArray& body, const QByteArray& contentType, int status = 200);
+  // The answer to a request target ("/horse/1234/", "/?pid=…"); a body
+  // already compressed names its Content-Encoding ("gzip").
+  void setPage(const QString& target, const QByteArray& body, const QByteArray& contentType, int status = 200,
+               const QByteArray& contentEncoding = {});
   void removePage(const QString& target);
   void hold(const QString& target);
   // Answers the requests of a held target that wait, and the later ones.
@@ -46,6 +48,7 @@ class SiteServer : public QObject {
     QByteArray body;
     QByteArray contentType;
     int status = 200;
+    QByteArray contentEncoding;
   };
   void accept();
   void answer(QTcpSocket* socket, const QString& target);
