@@ -1,7 +1,6 @@
 #include "importers/ImportFrame.h"
 
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include "app/basMain.h"
 #include "app/clsApp.h"
 #include "platform/Cp932.h"
+#include "platform/DiskFull.h"
 #include "platform/FileReplace.h"
 #include "store/Layout.h"
 
@@ -945,22 +945,12 @@ bool insertOrUpdate(TableWriter& table, const Row& row, const FailureLog& log) {
   return true;
 }
 
-QString failureCauseOf(const std::exception_ptr& failure) {
-  // SQLite's primary result code of a full disk ("database or disk is full").
-  constexpr int kSqliteFull = 13;
-  if (!failure) return QString();
-  try {
-    std::rethrow_exception(failure);
-  } catch (const db::DbError& e) {
-    if ((e.sqliteCode() & 0xff) != kSqliteFull) return QString();
-  } catch (...) {
-    return QString();
-  }
-  const QStorageInfo disk(store::dataDBFolder());
-  return QStringLiteral(
-             "データベースのあるディスク（%1）がいっぱいです。空きを作ってから、データの更新をやり直してください。")
-      .arg(disk.isValid() ? disk.rootPath() : store::dataDBFolder());
+QString failureCauseOf(const std::exception_ptr& failure, const QString& folder) {
+  if (!diskfull::isFull(failure)) return QString();
+  return diskfull::text(folder, QStringLiteral("データの更新"));
 }
+
+QString failureCauseOf(const std::exception_ptr& failure) { return failureCauseOf(failure, store::dataDBFolder()); }
 
 // --- The cycle -------------------------------------------------------------------
 

@@ -525,7 +525,9 @@ struct ReportedFailure {
 bool insertOrUpdate(TableWriter& table, const Row& row, const FailureLog& log = {});
 
 // Words for the user when a failure lies with the computer rather than the
-// record: a full disk names the disk of the store. Empty for any other.
+// record: a full disk names the disk that holds `folder` (the store's when
+// none is given). Empty for any other.
+QString failureCauseOf(const std::exception_ptr& failure, const QString& folder);
 QString failureCauseOf(const std::exception_ptr& failure);
 
 // --- The cycle -------------------------------------------------------------------

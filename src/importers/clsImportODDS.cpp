@@ -10,6 +10,7 @@
 #include "app/clsApp.h"
 #include "importers/ImportFrame.h"
 #include "platform/Cp932.h"
+#include "platform/DiskFull.h"
 #include "platform/FileReplace.h"
 
 using namespace importers;
@@ -39,6 +40,7 @@ QString makeDateOf(QByteArrayView bytes) {
 }  // namespace
 
 bool clsImportODDS::Add(QByteArrayView record) {
+  failureCause_.clear();
   try {
     checkRecord(record, RecordCheck{{"H1", "H6", "O6"}, kHeadLength, kHeadLength});
     // H6 and O6 have no layout here; H1 must hold all its fields.
@@ -50,6 +52,7 @@ bool clsImportODDS::Add(QByteArrayView record) {
     return true;
   } catch (...) {
     theApp().errLog();
+    failureCause_ = failureCauseOf(std::current_exception(), basePath_);
     return false;
   }
 }
@@ -95,8 +98,9 @@ void clsImportODDS::writeOddsFile(QByteArrayView record) {
   // A download run makes its files durable with its commits, all at once;
   // otherwise each waits for the disk before it takes its name.
   RunBatch* run = RunBatch::current();
-  if (!fileio::replaceFile(path, record, !run))
-    vberr::raise(vberr::kPathFileAccess, path + QStringLiteral(" に書き込めません。"));
+  int error = 0;
+  if (!fileio::replaceFile(path, record, !run, &error))
+    diskfull::raiseWriteError(error, path + QStringLiteral(" に書き込めません。"));
   if (run) run->syncAtCommit(path);
 }
 

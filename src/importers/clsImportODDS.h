@@ -19,6 +19,8 @@ class clsImportODDS : public clsIImport {
   // Makes the base folder when it is missing (with a trace line).
   void OpenDB() override;
   void CloseDB() override {}
+  // A record refused for a full disk names the disk of the store's folder.
+  QString failureCause() const override { return failureCause_; }
 
  private:
   // The stored file of the record's race and kind; throws when a piece of the
@@ -28,4 +30,5 @@ class clsImportODDS : public clsIImport {
   void deleteOddsFile(QByteArrayView record);
 
   QString basePath_;  // set by OpenDB
+  QString failureCause_;
 };

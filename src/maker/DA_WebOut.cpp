@@ -12,6 +12,7 @@
 #include "maker/MakerFiles.h"
 #include "maker/MakerSettings.h"
 #include "maker/MakerText.h"
+#include "platform/DiskFull.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "platform/VbError.h"
@@ -130,14 +131,8 @@ QString sirePage(const QDate& day, const QString& rows) {
          QStringLiteral("<TABLE border='1'><TBODY>") + rows + QStringLiteral("</TBODY></TABLE>") + banner();
 }
 
-}  // namespace
-
-QString outputFolder() { return ZB_function::getAppPath() + QStringLiteral("予想出力/"); }
-
-QString archiveFolder() { return ZB_function::getAppPath() + QStringLiteral("予想/"); }
-
-void writeAnal() {
-  const QString path = MakerFiles::analPath();
+// The loaded race's row of Anal in the file at `path`, made when missing.
+void storeAnal(const QString& path) {
   MakerFiles::ensureAnal(path);
   DB_calSisuu::support::onSlot(1, path, QString(), [](db::Connection& conn) {
     const QVariant day = TrackFile::dateValue(raceDate);
@@ -160,6 +155,21 @@ void writeAnal() {
     }
     conn.commitTrans();
   });
+}
+
+}  // namespace
+
+QString outputFolder() { return ZB_function::getAppPath() + QStringLiteral("予想出力/"); }
+
+QString archiveFolder() { return ZB_function::getAppPath() + QStringLiteral("予想/"); }
+
+void writeAnal() {
+  const QString path = MakerFiles::analPath();
+  try {
+    storeAnal(path);
+  } catch (...) {
+    diskfull::rethrowInWords(path, QStringLiteral("全レースの自動巡回"));
+  }
 }
 
 bool autoWebOut(const QString& year, const QString& month, const QString& day) {

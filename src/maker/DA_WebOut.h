@@ -78,7 +78,8 @@ void writeRaceHtml(Edition edition = Edition::Current);
 // application folder. VbError 5 when no central race is loaded.
 void writeGooText(Edition edition = Edition::Current);
 // Stores the loaded race's published prediction in Anal of Anal.mdb (made
-// when missing), replacing the row of the same day, racecourse and race.
+// when missing), replacing the row of the same day, racecourse and race. A
+// full disk stops it naming the disk of Anal.mdb.
 void writeAnal();
 
 // The day crawl for the day given as the texts of the control form (year

@@ -8,6 +8,7 @@
 #include "analysis/TrackFileLayout.h"
 #include "maker/BuildSupport.h"
 #include "maker/MakerFiles.h"
+#include "platform/DiskFull.h"
 #include "platform/Vb.h"
 #include "race/RaceFields.h"
 #include "store/Layout.h"
@@ -122,16 +123,17 @@ MeanTime meanTime(const std::vector<Runner>& runners, int starters) {
   return mean;
 }
 
-// Runs one step; an error leaves it with the step named in its description.
+// Runs one step that writes `file`; an error leaves it with the step named in
+// its description, and a full disk as the disk of `file`.
 template <class F>
-void runStep(int number, const QString& name, F&& body) {
+void runStep(int number, const QString& name, const QString& file, F&& body) {
   try {
     std::forward<F>(body)();
   } catch (...) {
-    const VbError e = vberr::current();
-    throw VbError(e.number(), QStringLiteral("馬場情報ファイルの作成を手順%1（%2）で中断しました。\n%3")
-                                  .arg(number)
-                                  .arg(name, e.description()));
+    const int error = vberr::current().number();
+    throw VbError(error, QStringLiteral("馬場情報ファイルの作成を手順%1（%2）で中断しました。\n%3")
+                             .arg(number)
+                             .arg(name, diskfull::describeCurrent(file, QStringLiteral("馬場情報ファイルの作成"))));
   }
 }
 
@@ -141,7 +143,7 @@ void makeBabaFile(Panel& panel) {
   Bar& rows = panel.ProgressBar2;
   const auto step = [&](int number, const QString& name, const std::function<void()>& body) {
     panel.ProgressBar1.setValue(number);
-    runStep(number, name, body);
+    runStep(number, name, MakerFiles::workingPath(), body);
   };
   panel.ProgressBar1.setMax(6);
   step(1, QStringLiteral("レースの取込み"), [&] {
@@ -154,7 +156,7 @@ void makeBabaFile(Panel& panel) {
   step(5, QStringLiteral("レース数の少ない開催日の削除"), [&] { delSisuuDays(rows); });
   step(6, QStringLiteral("馬場指数の計算"), [&] { calBabaSisuu(rows); });
   if (panel.hideForm) panel.hideForm();
-  runStep(7, QStringLiteral("馬場情報ファイルの書込み"), [] { writeBabaFile(); });
+  runStep(7, QStringLiteral("馬場情報ファイルの書込み"), MakerFiles::templatePath(), [] { writeBabaFile(); });
 }
 
 void makeRdata(const QString& year, Bar& bar) {

@@ -8,6 +8,7 @@
 #include "app/ZB_function.h"
 #include "maker/BuildSupport.h"
 #include "maker/MakerFiles.h"
+#include "platform/DiskFull.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "race/LoaderDb.h"
@@ -101,6 +102,30 @@ std::vector<Row> unscoredRows(db::Connection& anal) {
   return out;
 }
 
+// The rows of the year against their payouts, saved as they are scored.
+void scoreRows() {
+  onAnal([](db::Connection& anal) {
+    onSlot(2, store::tableFilePath(QStringLiteral("HARAI")), QString(), [&anal](db::Connection& harai) {
+      db::Statement pay(harai, QStringLiteral("SELECT PayFukusyoUmaban1, PayFukusyoUmaban2, PayFukusyoUmaban3, "
+                                              "PayUmarenPay1, PaySanrenpukuPay1 FROM HARAI WHERE Year = ? AND "
+                                              "MonthDay = ? AND JyoCD = ? AND RaceNum = ? LIMIT 1"));
+      db::Statement save(anal,
+                         QStringLiteral("UPDATE Anal SET \"sirusi(1)\" = ?, \"sirusi(2)\" = ?, "
+                                        "\"sirusi(3)\" = ?, UmaRen = ?, SanRen = ?, Tekicyu = ? WHERE rowid = ?"));
+      const std::vector<Row> rows = unscoredRows(anal);
+      SavedRows saved(anal);
+      for (Row row : rows) {
+        if (!LoaderDb::firstRow(
+                pay, {vb::Format(row.day, u"yyyy"), vb::Format(row.day, u"mmdd"), row.zyo, vb::Format(row.rno, u"00")}))
+          continue;
+        score(row, pay);
+        save.execute({row.sirusi[1], row.sirusi[2], row.sirusi[3], row.umaRen, row.sanRen, row.tekicyu, row.id});
+      }
+      saved.commit();
+    });
+  });
+}
+
 bool run(const QString& year, const QString& month, bool scoring) {
   if (!setPeriod(year, month)) return false;
   if (scoring) calTekicyu();
@@ -138,26 +163,11 @@ void onAnal(const std::function<void(db::Connection&)>& body) {
 }
 
 void calTekicyu() {
-  onAnal([](db::Connection& anal) {
-    onSlot(2, store::tableFilePath(QStringLiteral("HARAI")), QString(), [&anal](db::Connection& harai) {
-      db::Statement pay(harai, QStringLiteral("SELECT PayFukusyoUmaban1, PayFukusyoUmaban2, PayFukusyoUmaban3, "
-                                              "PayUmarenPay1, PaySanrenpukuPay1 FROM HARAI WHERE Year = ? AND "
-                                              "MonthDay = ? AND JyoCD = ? AND RaceNum = ? LIMIT 1"));
-      db::Statement save(anal,
-                         QStringLiteral("UPDATE Anal SET \"sirusi(1)\" = ?, \"sirusi(2)\" = ?, "
-                                        "\"sirusi(3)\" = ?, UmaRen = ?, SanRen = ?, Tekicyu = ? WHERE rowid = ?"));
-      const std::vector<Row> rows = unscoredRows(anal);
-      SavedRows saved(anal);
-      for (Row row : rows) {
-        if (!LoaderDb::firstRow(
-                pay, {vb::Format(row.day, u"yyyy"), vb::Format(row.day, u"mmdd"), row.zyo, vb::Format(row.rno, u"00")}))
-          continue;
-        score(row, pay);
-        save.execute({row.sirusi[1], row.sirusi[2], row.sirusi[3], row.umaRen, row.sanRen, row.tekicyu, row.id});
-      }
-      saved.commit();
-    });
-  });
+  try {
+    scoreRows();
+  } catch (...) {
+    diskfull::rethrowInWords(MakerFiles::analPath(), QStringLiteral("的中・払い戻し計算・出力"));
+  }
 }
 
 QString sirusiMark(int rank) { return ZB_function::getMark(rank); }

@@ -50,7 +50,8 @@ bool runKaisyuOut(const QString& year, const QString& month);
 // sirusi(3); with the horses of places 1 and 2 among them the quinella
 // payout into UmaRen and "○", with place 3 as well the trio payout into
 // SanRen and "◎", else "×". A row whose payouts are not stored yet stays
-// "No" for a later run. Each row scored stays scored when a later one fails.
+// "No" for a later run. Each row scored stays scored when a later one fails;
+// a full disk stops it naming the disk of Anal.mdb.
 void calTekicyu();
 
 // The mark of a predicted rank: ◎ ○ ▲ △ △ for 1 to 5, else "".

@@ -7,6 +7,7 @@
 #include "app/ZB_function.h"
 #include "maker/BuildSupport.h"
 #include "maker/MakerFiles.h"
+#include "platform/DiskFull.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "platform/VbError.h"
@@ -25,6 +26,9 @@ namespace {
 // Central races are marked in the sibling's database by this letter before
 // the racecourse's name.
 const QString kCentral = QStringLiteral("Ｊ");
+
+// What the user does again once a full disk has room.
+const QString kWork = QStringLiteral("指数の書き出し");
 
 bool digits(const QString& text) {
   for (const QChar c : text)
@@ -98,10 +102,11 @@ void exportDay(const QDate& day, Files& files) {
     try {
       exportRace(races, files);
     } catch (...) {
-      const VbError e = vberr::current();
-      throw VbError(e.number(), QStringLiteral("指数の書き出しを %1 %2%3R で中断しました。\n%4")
-                                    .arg(vb::Format(day, u"yyyy/mm/dd"), ZB_function::getJyoName(jyoCD),
-                                         races.text(QStringLiteral("RaceNum")), e.description()));
+      const int error = vberr::current().number();
+      throw VbError(error, QStringLiteral("指数の書き出しを %1 %2%3R で中断しました。\n%4")
+                               .arg(vb::Format(day, u"yyyy/mm/dd"), ZB_function::getJyoName(jyoCD),
+                                    races.text(QStringLiteral("RaceNum")),
+                                    diskfull::describeCurrent(MakerFiles::narDataPath(), kWork)));
     }
   }
   saved.commit();
@@ -149,7 +154,7 @@ bool writeSisuuMonth(const Panel& panel) {
                    msgbox::vbExclamation);
     return false;
   }
-  {
+  try {
     // The shown race is back, and the files closed, before the message: the
     // window may redraw its race while the box is up.
     const SavedRaceModel shown;
@@ -159,6 +164,9 @@ bool writeSisuuMonth(const Panel& panel) {
       if (panel.showDay) panel.showDay(vb::Format(day, u"yyyy/mm/dd"));
       exportDay(day, files);
     }
+  } catch (...) {
+    // A race that failed is named already; this is the file made or a day committed.
+    diskfull::rethrowInWords(MakerFiles::narDataPath(), kWork);
   }
   msgbox::MsgBox(QStringLiteral("完了"), msgbox::vbOKOnly);
   return true;

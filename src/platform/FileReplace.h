@@ -6,6 +6,8 @@
 // that can make them durable later, all at once, leaves that to syncPath or
 // syncFileSystem.
 
+#include <sys/types.h>
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -14,8 +16,15 @@ namespace fileio {
 // Puts `bytes` in place of the file at `path`, made when it is missing (its
 // folder must exist). With `sync` the bytes are on the disk before the file
 // takes its name. False when it could not be written; the old file is then
-// as it was.
-bool replaceFile(const QString& path, QByteArrayView bytes, bool sync);
+// as it was, and `error`, when given, holds the system's error number
+// (errno) of what failed (ENOSPC: the disk is full).
+bool replaceFile(const QString& path, QByteArrayView bytes, bool sync, int* error = nullptr);
+
+// The system call through which replaceFile writes its bytes. No test can
+// fill a disk, so a test puts a call in its place that fails as a full disk
+// does; nullptr puts the system's write back. Gives the call it replaces.
+using WriteCall = ssize_t (*)(int fd, const void* bytes, size_t count);
+WriteCall setWriteCall(WriteCall call);
 
 // Waits until what was written to the file, or to the folder's list of names,
 // is on the disk. False when it cannot be opened or the disk refuses it.

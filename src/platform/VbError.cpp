@@ -10,6 +10,7 @@ QString text(int number) {
     case kDivisionByZero: return QStringLiteral("0 で除算しました。");
     case kTypeMismatch: return QStringLiteral("型が一致しません。");
     case kFileNotFound: return QStringLiteral("ファイルが見つかりません。");
+    case kDiskFull: return QStringLiteral("ディスクの空き容量が不足しています。");
     case kPathFileAccess: return QStringLiteral("パス/ファイル アクセス エラーです。");
     case kPathNotFound: return QStringLiteral("パスが見つかりません。");
     case kObjectMissing: return QStringLiteral("オブジェクト変数または With ブロック変数が設定されていません。");

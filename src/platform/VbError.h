@@ -31,6 +31,7 @@ inline constexpr int kSubscript = 9;        // "インデックスが有効範�
 inline constexpr int kDivisionByZero = 11;  // "0 で除算しました。"
 inline constexpr int kTypeMismatch = 13;    // "型が一致しません。"
 inline constexpr int kFileNotFound = 53;    // "ファイルが見つかりません。"
+inline constexpr int kDiskFull = 61;        // "ディスクの空き容量が不足しています。"
 inline constexpr int kPathFileAccess = 75;  // "パス/ファイル アクセス エラーです。"
 inline constexpr int kPathNotFound = 76;    // "パスが見つかりません。"
 inline constexpr int kObjectMissing = 91;  // "オブジェクト変数または With ブロック変数が設定されていません。"

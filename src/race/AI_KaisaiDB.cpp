@@ -5,6 +5,7 @@
 
 #include "app/ZB_function.h"
 #include "platform/Db.h"
+#include "platform/DiskFull.h"
 #include "platform/ErrorTrap.h"
 #include "platform/Progress.h"
 #include "race/LoaderDb.h"
@@ -162,11 +163,13 @@ void runPass(Pass pass, const QString& year, const std::optional<QDate>& newest)
   }
 }
 
+QString kaisaiPath() { return ZB_function::getAppPath() + QStringLiteral("Kaisai.mdb"); }
+
 void rebuild(const QString& year) {
   progress::Sink& bar = progress::sink();
   const std::optional<QDate> newest = newestResultDay(year);
   db::CloseOnExit closing(cnKaisai);
-  ZB_function::openKaisaiConn(ZB_function::getAppPath() + QStringLiteral("Kaisai.mdb"));
+  ZB_function::openKaisaiConn(kaisaiPath());
   // One transaction: a rebuild that fails half-way must not leave a purged,
   // half-filled year that the calendar would take for a built one. Closing
   // the connection on an error rolls it back.
@@ -198,7 +201,12 @@ class HideProgress {
 void makeKaisaiDB(const QString& year) {
   errtrap::run(!ZA_public::kanriMode, QStringLiteral("Error-modAI-1"), [&] {
     HideProgress hiding;
-    rebuild(year);
+    try {
+      rebuild(year);
+    } catch (...) {
+      // In maker mode the caller shows the error's own words.
+      diskfull::rethrowInWords(kaisaiPath(), QStringLiteral("開催データの取得"));
+    }
   });
 }
 

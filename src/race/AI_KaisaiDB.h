@@ -15,8 +15,9 @@
 // The whole rebuild is one transaction on Kaisai.mdb: an error leaves the
 // table as it was. Outside maker mode an error shows "Error-modAI-1" (after
 // "dataファイルが開けません" for a file that cannot be opened); in maker mode it
-// reaches the caller. Either way every connection is closed again and the
-// progress window hidden.
+// reaches the caller, a full disk as the words that name the disk of
+// Kaisai.mdb. Either way every connection is closed again and the progress
+// window hidden.
 //
 // Progress goes to progress::sink(): the caller shows the window first if
 // it is to be seen. Each pass sets the bar's maximum to its rows + 1 and

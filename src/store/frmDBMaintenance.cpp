@@ -1,7 +1,5 @@
 #include "store/frmDBMaintenance.h"
 
-#include <sqlite3.h>
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +15,7 @@
 #include "app/ZB_function.h"
 #include "app/basMain.h"
 #include "app/clsApp.h"
+#include "platform/DiskFull.h"
 #include "platform/MsgBox.h"
 #include "racemodel/ZA_public.h"
 #include "store/Layout.h"
@@ -45,8 +44,6 @@ void trapped(F&& body) {
     theApp().errLog();
   }
 }
-
-bool diskFull(const db::DbError& error) { return (error.sqliteCode() & 0xff) == SQLITE_FULL; }
 
 }  // namespace
 
@@ -216,7 +213,7 @@ void frmDBMaintenance::reportError(int k, const db::DbError& error) {
   const QString position = fileOf(k) + QStringLiteral(" (") + QString::number(k) + QStringLiteral("/45): ");
   lblInfo[0]->setText(position + QStringLiteral("エラーがありました。"));
   lblInfo[1]->setText(mTableNames[size_t(k)] + QStringLiteral("テーブルインデックスの作成をスキップします。"));
-  if (diskFull(error)) {
+  if (diskfull::isFull(error)) {
     msgbox::MsgBox(QStringLiteral("ディスクの空き容量が不足しています。"), msgbox::vbCritical,
                    QStringLiteral("Garnoll：ディスクスペースエラー"));
     lblInfo[0]->setText(position + QStringLiteral("ディスクスペースエラー"));

@@ -9,6 +9,7 @@
 #include "app/basMain.h"
 #include "app/clsApp.h"
 #include "app/clsPointer.h"
+#include "platform/DiskFull.h"
 #include "platform/ErrorTrap.h"
 #include "platform/MsgBox.h"
 #include "racemodel/ZA_public.h"
@@ -31,7 +32,11 @@ void letMessagesRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserI
 QString reasonOf(const store::RebuildResult& result) {
   if (result.end == store::RebuildResult::Ignored || result.end == store::RebuildResult::Aborted)
     return QStringLiteral("ファイルが使用中です");
-  return result.error ? result.error->description() : QString();
+  if (!result.error) return QString();
+  // The copy is made beside the table files, in dataDB.
+  if (diskfull::isFull(*result.error))
+    return diskfull::text(store::dataDBFolder(), QStringLiteral("データベースの最適化"));
+  return result.error->description();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "ImporterFixture.h"
 #include "platform/Cp932.h"
+#include "support/FullDisk.h"
 
 using namespace imptest;
 
@@ -99,6 +100,30 @@ TEST_F(OddsStoreTest, AFailedDeleteIsLoggedAndGivesFalse) {
   folder.write(QStringLiteral("ODDS/H62024/202406010511/inside"), "x");
   EXPECT_FALSE(store.Add(storeRecord("H6", "0", "20240601", "05")));
   EXPECT_EQ(errorLines().size(), 1);
+}
+
+TEST_F(OddsStoreTest, ARecordThatAFullDiskRefusesNamesTheDiskAndTheStoredFileStays) {
+  clsImportODDS store;
+  store.OpenDB();
+  const QByteArray first = storeRecord("O6", "1", "20240530");
+  ASSERT_TRUE(store.Add(first));
+  const QByteArray newer = storeRecord("O6", "2", "20240531", "05", "NEWER");
+  {
+    const FullDisk disk(base());
+    EXPECT_FALSE(store.Add(newer));
+    EXPECT_EQ(store.failureCause(), fullDiskWords(base(), QStringLiteral("データの更新")));
+    ASSERT_EQ(errorLines().size(), 1);
+    EXPECT_TRUE(errorLines()[0].contains(QStringLiteral("ERROR No:61 "))) << errorLines()[0].toStdString();
+    // A record refused for what it holds says nothing of the disk.
+    EXPECT_FALSE(store.Add(storeRecord("O6", "1", "20240531").left(20)));
+    EXPECT_EQ(store.failureCause(), QString());
+  }
+  EXPECT_EQ(filesBelow(folder.path()), QStringList{"ODDS/O62024/202406010511"});
+  EXPECT_EQ(stored("O62024/202406010511"), first);
+  // With room again the record is stored, and nothing is said.
+  ASSERT_TRUE(store.Add(newer));
+  EXPECT_EQ(store.failureCause(), QString());
+  EXPECT_EQ(stored("O62024/202406010511"), newer);
 }
 
 TEST_F(OddsStoreTest, RecordsWhosePiecesCouldNameAnotherPlaceWriteNothing) {

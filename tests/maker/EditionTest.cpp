@@ -7,6 +7,7 @@
 #include "analysis/AnalysisFixtures.h"
 #include "app/ZB_function.h"
 #include "maker/MakerText.h"
+#include "support/FullDisk.h"
 
 using namespace makertest;
 
@@ -211,4 +212,29 @@ TEST_F(Edition, AStepThatFailsIsNamedWithItsCauseAndKeepsWhatWasSaved) {
   EXPECT_EQ(step.value(), 1);
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_Rdata WHERE R_code = ?"), {good.code()}).toInt(), 1);
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_Rdata WHERE R_code = ?"), {after.code()}).toInt(), 0);
+}
+
+TEST_F(Edition, AFullDiskStopsTheBuildAtItsStepNamingTheDiskNotInSQLitesWords) {
+  addRace(RaceRow{});  // for step 1 to copy
+  const struct {
+    const char* full;  // below the application folder
+    const char* stopped;
+  } cases[] = {
+      {"jra_data.mdb", "馬場情報ファイルの作成を手順1（レースの取込み）で中断しました。\n"},
+      {"情報ファイル/", "馬場情報ファイルの作成を手順7（馬場情報ファイルの書込み）で中断しました。\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.full);
+    const FullDisk disk(folder.file(QString::fromUtf8(c.full)));
+    DB_calSisuu::Bar step, rows;
+    DB_calSisuu::Panel panel{QStringLiteral("2006"), step, rows, {}};
+    try {
+      DB_calSisuu::makeBabaFile(panel);
+      ADD_FAILURE() << "the build went on";
+    } catch (const VbError& e) {
+      EXPECT_EQ(e.description(),
+                QString::fromUtf8(c.stopped) + fullDiskWords(folder.path(), QStringLiteral("馬場情報ファイルの作成")));
+    }
+  }
+  EXPECT_FALSE(QFileInfo::exists(edition()));
 }

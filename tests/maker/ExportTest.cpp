@@ -6,6 +6,7 @@
 #include "WebFixtures.h"
 #include "maker/DD_WriteSisuu.h"
 #include "maker/MakerFiles.h"
+#include "support/FullDisk.h"
 
 using namespace ZA_public;
 
@@ -298,4 +299,31 @@ TEST_F(Export, TheMonthEndsWithItsLastDayAndAMonthThatIsNoMonthIsRefused) {
     EXPECT_TRUE(days.isEmpty());
   }
   EXPECT_FALSE(QFileInfo::exists(MakerFiles::narDataPath()));
+}
+
+TEST_F(Export, AFullDiskStopsTheExportNamingTheDiskNotInSQLitesWords) {
+  storeDay();
+  const QString words = fullDiskWords(ZB_function::getAppPath(), QStringLiteral("指数の書き出し"));
+  // The first race of the day is 京都 01: its rows cannot be written; or the
+  // sibling's database cannot even be made.
+  const struct {
+    bool made;
+    QString told;
+  } cases[] = {
+      {true, QStringLiteral("指数の書き出しを 2009/05/03 京都01R で中断しました。\n") + words},
+      {false, words},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.made);
+    QFile::remove(MakerFiles::narDataPath());
+    if (c.made) MakerFiles::ensureNarData(MakerFiles::narDataPath());
+    const FullDisk disk(MakerFiles::narDataPath());
+    try {
+      exportMonth(QStringLiteral("2009"), QStringLiteral("05"));
+      ADD_FAILURE() << "the export went on";
+    } catch (const VbError& e) {
+      EXPECT_EQ(e.description(), c.told);
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+  }
 }

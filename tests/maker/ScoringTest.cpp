@@ -3,6 +3,7 @@
 #include "ScoringFixtures.h"
 #include "maker/DA_Auto.h"
 #include "maker/DC_calTekicyu.h"
+#include "support/FullDisk.h"
 
 using namespace scoringtest;
 
@@ -141,6 +142,25 @@ TEST_F(Scoring, TheRunsWriteThePageAndSayWhereAndTheWebRunScoresNothing) {
       page(QStringLiteral("01回収率.html"))
           .contains(QStringLiteral("<TD>2009/05単月</TD><TD>129.2%</TD><TD>100.0%</TD><TD>1</TD><TD>478.8%</TD>")))
       << page(QStringLiteral("01回収率.html")).toStdString();
+}
+
+TEST_F(Scoring, AFullDiskStopsTheScoringNamingTheDiskNotInSQLitesWords) {
+  addAnal({kDay});
+  addPayout(kDay, QStringLiteral("05"), 11, {QStringLiteral("03"), QStringLiteral("07"), QStringLiteral("01")},
+            QStringLiteral("000001230"), QStringLiteral("000004560"));
+  const QStringList before = analRows();
+  {
+    const FullDisk disk(MakerFiles::analPath());
+    try {
+      DC_calTekicyu::runTekicyu(QStringLiteral("2009"), QStringLiteral("05"));
+      ADD_FAILURE() << "the scoring went on";
+    } catch (const VbError& e) {
+      EXPECT_EQ(e.description(), fullDiskWords(folder.path(), QStringLiteral("的中・払い戻し計算・出力")));
+    }
+  }
+  EXPECT_EQ(analRows(), before);
+  EXPECT_FALSE(QFileInfo::exists(DC_calTekicyu::kaisyuPath()));
+  EXPECT_TRUE(host->shown.empty());
 }
 
 // The maker's tools read the application folder's own store even when the

@@ -7,6 +7,7 @@
 
 #include "KaisaiStore.h"
 #include "maker/DA_Auto.h"
+#include "support/FullDisk.h"
 
 using namespace racetest;
 
@@ -41,6 +42,23 @@ TEST_F(TestButton, RebuildsThisYearsMeetingTableUnderTheProgressWindow) {
   EXPECT_EQ(sink.shows, 1);
   EXPECT_FALSE(sink.visible());
   EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+}
+
+TEST_F(TestButton, AFullDiskIsToldAsTheDiskOfTheMeetingTableNotInSQLitesWords) {
+  {
+    Batch b;
+    const Race thisYear = meetingRace(QDate::currentDate(), "05", "11", "7");
+    b.race(thisYear);
+    addRunners(b, thisYear.key, 2);
+  }
+  DA_Auto* form = DA_Auto::showForm(nullptr);
+  {
+    const FullDisk disk(kaisaiPath());
+    form->cmdTest->click();
+  }
+  EXPECT_EQ(messages(), QStringList{fullDiskWords(ZB_function::getAppPath(), QStringLiteral("開催データの取得"))});
+  EXPECT_TRUE(kaisaiRows().isEmpty());
+  EXPECT_FALSE(sink.visible());
 }
 
 TEST_F(TestButton, WithoutTheMeetingTableFileTheRebuildSaysSo) {

@@ -14,6 +14,7 @@
 #include "WebFixtures.h"
 #include "maker/DA_WebOut.h"
 #include "maker/MakerFiles.h"
+#include "support/FullDisk.h"
 #include "support/LhaArchive.h"
 
 using namespace ZA_public;
@@ -271,6 +272,22 @@ TEST_F(WebCrawl, ADayThatIsNoDateChangesNothingAndAFailedArchiveIsAnError) {
     EXPECT_TRUE(e.description().contains(DA_WebOut::archiveFolder() + kArchive)) << e.description().toStdString();
   }
   EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("index.html"))));
+}
+
+TEST_F(WebCrawl, AFullDiskStopsTheCrawlNamingTheDiskNotInSQLitesWords) {
+  storeDay();
+  window.setComboText(5, QStringLiteral("出馬表"));
+  MakerFiles::ensureAnal(MakerFiles::analPath());
+  const FullDisk disk(MakerFiles::analPath());
+  try {
+    DA_WebOut::autoWebOut(QStringLiteral("2009"), QStringLiteral("05"), QStringLiteral("03"));
+    ADD_FAILURE() << "the crawl went on";
+  } catch (const VbError& e) {
+    EXPECT_EQ(e.description(), fullDiskWords(ZB_function::getAppPath(), QStringLiteral("全レースの自動巡回")));
+  }
+  // It stopped at the first race, whose page was written before its row.
+  EXPECT_EQ(outputFiles(), QStringList{QStringLiteral("京都0503-01R.html")});
+  EXPECT_TRUE(analRows().isEmpty());
 }
 
 // The pages work for a browser, not only for a byte comparison: their

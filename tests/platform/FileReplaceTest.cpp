@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include "platform/FileReplace.h"
 
@@ -38,7 +39,9 @@ TEST(FileReplace, AFileIsMadeOrReplacedWholeAndNothingIsLeftBesideIt) {
 TEST(FileReplace, AFileThatCannotBeWrittenFailsAndTheOldOneStays) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  EXPECT_FALSE(fileio::replaceFile(dir.filePath("none/odds.txt"), "O6", true));
+  int error = 0;
+  EXPECT_FALSE(fileio::replaceFile(dir.filePath("none/odds.txt"), "O6", true, &error));
+  EXPECT_EQ(error, ENOENT);
   EXPECT_FALSE(fileio::syncFileSystem(dir.filePath("none")));
   EXPECT_FALSE(fileio::syncPath(dir.filePath("none/odds.txt")));
   // A folder in the file's place: the name cannot be taken, and the folder

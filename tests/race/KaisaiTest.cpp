@@ -3,6 +3,7 @@
 
 #include "KaisaiStore.h"
 #include "race/AI_KaisaiDB.h"
+#include "support/FullDisk.h"
 
 using namespace racetest;
 
@@ -208,6 +209,33 @@ TEST_F(Rebuild, InMakerModeTheErrorReachesTheCaller) {
   ZA_public::kanriMode = false;
   EXPECT_TRUE(messages().isEmpty());
   expectClosed();
+}
+
+TEST_F(Rebuild, AFullDiskIsNamedToTheMakerAndOutsideMakerModeTheFixedMessageStays) {
+  {
+    Batch b;
+    b.tokuRace(meetingRace(kMay10, "05", "11", "2"));
+  }
+  const QString words = fullDiskWords(ZB_function::getAppPath(), s("開催データの取得"));
+  for (const bool maker : {true, false}) {
+    SCOPED_TRACE(maker ? "maker mode" : "user mode");
+    host->shown.clear();
+    ZA_public::kanriMode = maker;
+    {
+      const FullDisk disk(kaisaiPath());
+      progress::sink().show();
+      try {
+        AI_KaisaiDB::makeKaisaiDB(k2008);
+        EXPECT_FALSE(maker) << "the rebuild went on";
+      } catch (const VbError& e) {
+        EXPECT_EQ(e.description(), words);
+      }
+    }
+    ZA_public::kanriMode = false;
+    EXPECT_EQ(messages(), maker ? QStringList() : QStringList{"Error-modAI-1"});
+    EXPECT_TRUE(kaisaiRows().isEmpty());
+    expectClosed();
+  }
 }
 
 TEST_F(Rebuild, TheProgressWindowFollowsBothPassesAndIsHiddenAtTheEnd) {

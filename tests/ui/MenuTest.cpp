@@ -21,6 +21,7 @@
 #include "race/frmYahooKaisai.h"
 #include "store/Layout.h"
 #include "store/frmDBMaintenance.h"
+#include "support/FullDisk.h"
 #include "support/TableFiles.h"
 #include "ui/AG_saiteki.h"
 
@@ -364,6 +365,25 @@ TEST_F(Menu, ACompactionThatCannotReplaceAFileNamesItAndOpensNoMaintenance) {
   EXPECT_FALSE(host->shown[0].prompt.contains("\nRACE（"));
   EXPECT_EQ(tablefiles::bytes(toku), before);
   EXPECT_NE(inodeOf(store::tableFilePath("RACE")), race);
+  EXPECT_EQ(maintenance, 0);
+  EXPECT_TRUE(QDir(store::dataDBFolder()).entryList({"*_bak.mdb*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(Menu, ACompactionThatMeetsAFullDiskNamesTheDiskNotInSQLitesWords) {
+  AA_main& w = window();
+  int maintenance = 0;
+  ui::routines().showMaintenance = [&] { ++maintenance; };
+  const QString uma = store::tableFilePath("UMA");
+  const QByteArray before = tablefiles::bytes(uma);
+  {
+    const FullDisk disk(store::dataDBFolder() + "UMA_bak.mdb");
+    w.menu_DB_saiteki->trigger();
+  }
+  EXPECT_EQ(host->prompts(),
+            QStringList{"次のテーブルを最適化できませんでした。元のファイルはそのまま使えます。\n\nUMA（" +
+                        fullDiskWords(store::dataDBFolder(), "データベースの最適化") +
+                        "）\n\nデータベースのメンテナンスは行いませんでした。"});
+  EXPECT_EQ(tablefiles::bytes(uma), before);
   EXPECT_EQ(maintenance, 0);
   EXPECT_TRUE(QDir(store::dataDBFolder()).entryList({"*_bak.mdb*"}, QDir::Files).isEmpty());
 }

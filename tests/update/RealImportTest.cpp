@@ -17,6 +17,7 @@
 #include "platform/Db.h"
 #include "store/DataDBSetup.h"
 #include "store/Layout.h"
+#include "support/FullDisk.h"
 #include "update/DownloadRun.h"
 #include "update/FolderJVLink.h"
 
@@ -341,4 +342,20 @@ TEST_F(RealImportTest, ACompactionAtAFileSwitchRebuildsWhatTheRunHeldUncommitted
   EXPECT_EQ(prompts(), QStringList({"データ読込み完了"}));
   EXPECT_EQ(databaseRows(app), expected);
   EXPECT_EQ(sideFiles(app), QStringList());
+}
+
+TEST_F(RealImportTest, AnOddsFileThatAFullDiskRefusesNamesTheDiskAsTheTablesDo) {
+  makeStore();
+  // An odds record is kept whole: its kind, data kind, creation date and
+  // race key, then what it holds.
+  const QByteArray odds = "O61202401062024010606010211BODY\r\n";
+  sim.addFile(stored("RACE", "20240106120000", {odds}));
+  host->answers = {msgbox::vbAbort};
+  const FullDisk disk(folder.path() + "ODDS/");
+  const update::Outcome outcome = importWith(sim);
+  EXPECT_EQ(outcome.kind, update::Outcome::Failed);
+  const QString failed = "レコードの登録に失敗しました。\r\n" + fullDiskWords(folder.path(), "データの更新");
+  EXPECT_EQ(prompts(), QStringList{failed + "\r\n" + QString::fromLatin1(odds)});
+  EXPECT_EQ(loggedFailure(), failed);
+  EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
 }
