@@ -538,7 +538,10 @@ QDate installedEdition() {
 // then keeps its placeholder and the file counts as stale.
 void AA_main::showEdition() {
   ZA_public::babaFileFresh = false;
-  const EditionState state = editionState(installedEdition(), QDate::currentDate());
+  showInstalledEdition(editionState(installedEdition(), QDate::currentDate()));
+}
+
+void AA_main::showInstalledEdition(const EditionState& state) {
   if (!state.known) return;
   Label10->setText(state.label);
   txtFileKigen->setVisible(state.notice);

@@ -289,9 +289,9 @@ void CA_babaFile::install() {
   // A file without an edition date changes nothing.
   if (!state.known) return;
   installTrackFile(path);
-  // The window names the edition once it is in place; how fresh the file is
-  // stays what the start found.
-  if (auto* main = qobject_cast<AA_main*>(mainWindow().widget())) main->setEditionLabel(state.label);
+  // The window names the edition once it is in place, and the loads judge
+  // the file that is in place now, not the one the start found.
+  if (auto* main = qobject_cast<AA_main*>(mainWindow().widget())) main->showInstalledEdition(state);
 }
 
 void CA_babaFile::Command2_Click() { close(); }

@@ -147,8 +147,8 @@ TEST_F(BabaFile, AGoodEditionReplacesTheTrackFileAndTheWindowSaysSoAtOnce) {
   EXPECT_TRUE(host->shown.empty());
   EXPECT_EQ(installed(), newEdition);
   EXPECT_EQ(window().Label10->text(), editionLabel(newEdition));
-  // How fresh the file is stays what the start found.
-  EXPECT_FALSE(ZA_public::babaFileFresh);
+  // The loads judge the new edition: a day old, it is fresh.
+  EXPECT_TRUE(ZA_public::babaFileFresh);
   EXPECT_FALSE(isOpen());
   EXPECT_EQ(QDir(folder.path(QString())).entryList({QStringLiteral("Moskel.dat*")}, QDir::Files),
             QStringList{QStringLiteral("Moskel.dat")});
