@@ -135,6 +135,7 @@ class AA_main : public QMainWindow {
   // --- Start-up, layout, close ------------------------------------------------
   void Form_Load();
   void createDataDB();
+  void removeWorkFiles();
   void Form_Resize();
   void Form_Unload();
 

@@ -17,6 +17,7 @@
 
 #include "analysis/TrackFileLayout.h"
 #include "app/EventGuard.h"
+#include "app/WorkFiles.h"
 #include "app/ZB_function.h"
 #include "platform/Controls.h"
 #include "platform/ErrorTrap.h"
@@ -293,6 +294,8 @@ void CA_babaFile::install() {
   // the file that is in place now, not the one the start found.
   if (auto* main = qobject_cast<AA_main*>(mainWindow().widget())) main->showInstalledEdition(state);
 }
+
+void CA_babaFile::removeLeftCopy() { app::removeLeftoverFile(installWorkPath()); }
 
 void CA_babaFile::Command2_Click() { close(); }
 
