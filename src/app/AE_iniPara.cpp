@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
+#include "app/WorkFiles.h"
 #include "app/ZB_function.h"
 #include "app/basMain.h"
 #include "app/clsApp.h"
@@ -77,9 +77,7 @@ void removeWorkFiles() {
   static const QRegularExpression workFile(QStringLiteral("^Moskel\\.ini\\.[A-Za-z0-9]{6}$"));
   const QDir folder(ZB_function::getAppPath());
   for (const QString& name : folder.entryList({QStringLiteral("Moskel.ini.*")}, QDir::Files | QDir::Hidden)) {
-    if (!workFile.match(name).hasMatch()) continue;
-    if (QFile::remove(folder.filePath(name)))
-      theApp().Log(QStringLiteral("書き込みの途中で残った作業ファイルを削除しました: ") + folder.filePath(name));
+    if (workFile.match(name).hasMatch()) app::removeLeftoverFile(folder.filePath(name));
   }
 }
 

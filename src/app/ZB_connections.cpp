@@ -93,6 +93,18 @@ bool openBabaConn(const QString& path) {
   return trappedOpen(path, [&] { openOn(cnBaba, path, trackFilePassword()); });
 }
 
+bool openWholeBabaConn(const QString& path) {
+  return trappedOpen(path, [&] {
+    openOn(cnBaba, path, trackFilePassword());
+    try {
+      db::requireIntact(cnBaba);
+    } catch (...) {
+      cnBaba.close();
+      throw;
+    }
+  });
+}
+
 void openDataConn(const QString& path) {
   trappedOpen(path, [&] { openOn(cnData, path, QString()); });
 }

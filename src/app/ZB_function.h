@@ -34,6 +34,10 @@ extern db::Connection cnKaisai;  // Kaisai.mdb while cnData holds data.mdb
 bool openSubConn(const std::int32_t& index, const QString& path, const QString& password);
 // As openSubConn on cnBaba with the track-file password setting.
 bool openBabaConn(const QString& path);
+// As openBabaConn, for a file about to be installed: one that SQLite finds
+// damaged inside counts as one that cannot be opened (it reads the whole
+// file).
+bool openWholeBabaConn(const QString& path);
 void openDataConn(const QString& path);
 void openKaisaiConn(const QString& path);
 // While one lives (a race load, say), a file that cannot be opened is

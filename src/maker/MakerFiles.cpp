@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <functional>
 
+#include "app/WorkFiles.h"
 #include "app/ZB_function.h"
 #include "platform/Vb.h"
 #include "platform/VbError.h"
+#include "store/Layout.h"
 
 namespace MakerFiles {
 
@@ -91,11 +93,14 @@ QString markerOf(const QString& table) {
   return table == kRdata ? QStringLiteral("R_sisuu") : QStringLiteral("S_sisuu");
 }
 
+// The name a file is made under until it is whole.
+QString workPath(const QString& path) { return path + QStringLiteral(".new"); }
+
 // A file is made under a name of its own and gets its name only when whole,
 // so that a make that breaks off leaves nothing that looks finished.
 void makeWhole(const QString& path, const std::function<void(const QString&)>& make) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  const QString work = path + QStringLiteral(".new");
+  const QString work = workPath(path);
   QFile::remove(work);
   try {
     make(work);
@@ -253,5 +258,13 @@ const TrackFile::Table& analTable() {
 }
 
 void ensureAnal(const QString& path) { ensureTables(path, QString(), {analTable()}); }
+
+void removeWorkFiles() {
+  for (const QString& path : {workingPath(), templatePath(), narDataPath(), analPath()}) {
+    app::removeLeftoverFile(workPath(path));
+    // Its journal would be played back into the next file of that name.
+    app::removeLeftoverFile(store::journalPath(workPath(path)));
+  }
+}
 
 }  // namespace MakerFiles

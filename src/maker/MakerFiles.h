@@ -75,4 +75,8 @@ const TrackFile::Table& analTable();
 // Makes Anal.mdb, or its table Anal, when missing.
 void ensureAnal(const QString& path);
 
+// The files above that a make killed before it was whole left under their
+// work names ("NAR_data.dat.new" ...), with their journals, go (at start).
+void removeWorkFiles();
+
 }  // namespace MakerFiles

@@ -693,6 +693,14 @@ QString Recordset::text(const QString& name) const {
   return value.isNull() ? QStringLiteral("") : value.toString();
 }
 
+void requireIntact(Connection& conn) {
+  // The first fault is enough to refuse the file.
+  const QString verdict = conn.scalar(QStringLiteral("PRAGMA integrity_check(1)")).toString();
+  if (verdict == QStringLiteral("ok")) return;
+  throw DbError(kErrProvider, QStringLiteral("database disk image is malformed (%1) [%2]").arg(verdict, conn.path()),
+                SQLITE_CORRUPT);
+}
+
 QString quoteIdent(const QString& name) {
   QString quoted = name;
   quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));

@@ -365,6 +365,12 @@ class CloseOnExit {
   Connection& conn_;
 };
 
+// A DbError (SQLITE_CORRUPT) unless SQLite's integrity_check finds the file
+// whole. A file damaged inside may still open and answer the reads that miss
+// the damage; the check reads every page, so it is for a file about to be
+// trusted whole (a file put in place of another), not for every open.
+void requireIntact(Connection& conn);
+
 // Quotes an identifier for SQL text ("RACE" -> "\"RACE\"").
 QString quoteIdent(const QString& name);
 

@@ -119,9 +119,11 @@ bool startsLikeADatabase(const QString& path, bool& readable) {
   return readable && file.read(kMagic.size()) == kMagic;
 }
 
-// A database shorter than the pages its header counts: a copy or a write
-// that stopped part-way. The count is valid only while the header's
-// "version valid for" equals its change counter.
+// A database shorter than the pages its header counts: a copy that stopped
+// part-way. A commit that stopped part-way leaves the same until SQLite has
+// played its journal back, so this is asked only after SQLite has opened the
+// file. The count is valid only while the header's "version valid for"
+// equals its change counter.
 bool cutShort(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
@@ -312,12 +314,16 @@ TableFileState tableFileState(const QString& entry, QString* why) {
   if (info.size() == 0) return TableFileState::Empty;
   bool readable = false;
   if (!startsLikeADatabase(path, readable)) return readable ? damaged(noTable) : TableFileState::Unreadable;
-  if (cutShort(path)) return damaged(QStringLiteral(" は途中で切れている"));
+  // Only SQLite judges the file, and only once it has opened it: a commit
+  // killed while it grew the file leaves a header that counts pages the file
+  // does not have yet, and the opening plays the journal back into the
+  // file as it was before that commit.
   QStringList tables;
   try {
     tables = tablesIn(path, table);
   } catch (const db::DbError& e) {
     theApp().errLog();
+    if (isCorrupt(e.sqliteCode()) && cutShort(path)) return damaged(QStringLiteral(" は途中で切れている"));
     if (isCorrupt(e.sqliteCode())) return damaged(QStringLiteral(" は壊れている (") + e.description() + u')');
     // Locked or busy: nothing is decided about a file that may hold data.
     return TableFileState::Unreadable;

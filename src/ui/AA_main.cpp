@@ -24,7 +24,10 @@
 #include "analysis/TrackFileLayout.h"
 #include "app/AE_iniPara.h"
 #include "app/EventGuard.h"
+#include "app/WorkFiles.h"
 #include "app/ZB_function.h"
+#include "maker/DA_WebOut.h"
+#include "maker/MakerFiles.h"
 #include "platform/Controls.h"
 #include "platform/ErrorTrap.h"
 #include "platform/GridWidget.h"
@@ -35,6 +38,7 @@
 #include "store/DataDBSetup.h"
 #include "ui/AD_drawGraph.h"
 #include "ui/AnaMain.h"
+#include "ui/CA_babaFile.h"
 #include "ui/MainWindowLink.h"
 #include "ui/Paint.h"
 #include "ui/PictureWidget.h"
@@ -455,6 +459,7 @@ void AA_main::Form_Load() {
   redimRaceData(1, 1);
   const QString appPath = ZB_function::getAppPath();
   createDataDB();
+  removeWorkFiles();
 
   kanriMode = QFileInfo::exists(appPath + QStringLiteral("kanri.id"));
   useSiblingDB = kanriMode;
@@ -485,6 +490,15 @@ void AA_main::createDataDB() {
   // The store's own start-up repairs decide what is missing and report it.
   store::createDataDB();
   errtrap::restoreDefaultPointer();
+}
+
+// What writers killed part-way left beside the store: the copy of an
+// edition being installed, the maker's files being made, and the archive
+// folder made for an archive never written.
+void AA_main::removeWorkFiles() {
+  CA_babaFile::removeLeftCopy();
+  MakerFiles::removeWorkFiles();
+  app::removeEmptyFolder(DA_WebOut::archiveFolder());
 }
 
 void AA_main::loadImageList() {
@@ -539,7 +553,10 @@ QDate installedEdition() {
 // then keeps its placeholder and the file counts as stale.
 void AA_main::showEdition() {
   ZA_public::babaFileFresh = false;
-  const EditionState state = editionState(installedEdition(), QDate::currentDate());
+  showInstalledEdition(editionState(installedEdition(), QDate::currentDate()));
+}
+
+void AA_main::showInstalledEdition(const EditionState& state) {
   if (!state.known) return;
   Label10->setText(state.label);
   txtFileKigen->setVisible(state.notice);

@@ -135,6 +135,7 @@ class AA_main : public QMainWindow {
   // --- Start-up, layout, close ------------------------------------------------
   void Form_Load();
   void createDataDB();
+  void removeWorkFiles();
   void Form_Resize();
   void Form_Unload();
 
@@ -185,8 +186,9 @@ class AA_main : public QMainWindow {
   // Moves emphasis selector `index` (its height stays).
   void placeGraphStress(int index, float left, float top, float width);
   void showNoticeFile();
-  // Label10 alone: the edition an installation has just put in place.
-  void setEditionLabel(const QString& text);
+  // The edition an installation has just put in place: its label, the red
+  // notice box, and babaFileFresh, which the race loads read after every load.
+  void showInstalledEdition(const EditionState& state);
   // Runs a view builder of another part; the selected horse is put back
   // after it, whatever loop of its own it ran over the horses.
   void buildKeepingHorse(const std::function<void()>& builder);

@@ -278,5 +278,3 @@ void AA_main::placeGraphStress(int index, float left, float top, float width) {
 }
 
 void AA_main::showNoticeFile() { frmNoticeFile::showForm(this); }
-
-void AA_main::setEditionLabel(const QString& text) { Label10->setText(text); }

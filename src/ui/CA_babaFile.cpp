@@ -17,9 +17,11 @@
 
 #include "analysis/TrackFileLayout.h"
 #include "app/EventGuard.h"
+#include "app/WorkFiles.h"
 #include "app/ZB_function.h"
 #include "platform/Controls.h"
 #include "platform/ErrorTrap.h"
+#include "platform/FileReplace.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
 #include "race/AA_mainLink.h"
@@ -67,23 +69,36 @@ struct CloseBaba {
   ~CloseBaba() { ZB_function::cnBaba.close(); }
 };
 
+// The copy an installation makes beside Moskel.dat before it takes the name.
+QString installWorkPath() { return TrackFile::defaultPath() + QStringLiteral(".new"); }
+
+[[noreturn]] void raiseAccessError() { vberr::raise(75, QStringLiteral("パス/ファイル アクセス エラーです。")); }
+
 // Puts `source` in place as Moskel.dat: copied next to it first and then
 // renamed over it, so that the installed file is at every moment either the
-// old edition or the new one, whole.
+// old edition or the new one, whole, also after a power loss.
 void installTrackFile(const QString& source) {
   const QString target = TrackFile::defaultPath();
-  const QString temporary = target + QStringLiteral(".new");
+  const QString temporary = installWorkPath();
   QFile::remove(temporary);
-  if (!QFile::copy(source, temporary)) vberr::raise(75, QStringLiteral("パス/ファイル アクセス エラーです。"));
+  if (!QFile::copy(source, temporary)) raiseAccessError();
   // The copy keeps the source's permissions; the installed file must stay
   // replaceable by the next edition.
   QFile::setPermissions(temporary, QFile::permissions(temporary) | QFileDevice::WriteOwner);
+  // The bytes reach the disk before the name does.
+  if (!fileio::syncPath(temporary)) {
+    QFile::remove(temporary);
+    raiseAccessError();
+  }
   std::error_code error;
   std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(target).toStdString(), error);
   if (error) {
     QFile::remove(temporary);
     vberr::raise(75, QString::fromStdString(error.message()));
   }
+  // The new edition is in place; the folder's sync only makes the rename
+  // survive a power loss, and the old edition would be whole without it.
+  fileio::syncPath(QFileInfo(target).absolutePath(), true);
 }
 
 }  // namespace
@@ -264,8 +279,10 @@ void CA_babaFile::install() {
   QDate edition;
   {
     CloseBaba closing;
-    // A file that cannot be opened has been reported by the opener.
-    if (!ZB_function::openBabaConn(path)) vberr::raise(vberr::kFileNotFound);
+    // A file that cannot be opened, or that is damaged inside, has been
+    // reported by the opener. Installed, a damaged one would fail the
+    // analysis at every load, and the good edition would be gone.
+    if (!ZB_function::openWholeBabaConn(path)) vberr::raise(vberr::kFileNotFound);
     TrackFile::requireLayout(ZB_function::cnBaba);
     edition = TrackFile::readEditionDate(ZB_function::cnBaba);
   }
@@ -273,10 +290,12 @@ void CA_babaFile::install() {
   // A file without an edition date changes nothing.
   if (!state.known) return;
   installTrackFile(path);
-  // The window names the edition once it is in place; how fresh the file is
-  // stays what the start found.
-  if (auto* main = qobject_cast<AA_main*>(mainWindow().widget())) main->setEditionLabel(state.label);
+  // The window names the edition once it is in place, and the loads judge
+  // the file that is in place now, not the one the start found.
+  if (auto* main = qobject_cast<AA_main*>(mainWindow().widget())) main->showInstalledEdition(state);
 }
+
+void CA_babaFile::removeLeftCopy() { app::removeLeftoverFile(installWorkPath()); }
 
 void CA_babaFile::Command2_Click() { close(); }
 

@@ -31,6 +31,10 @@ class CA_babaFile : public QDialog {
   QListWidget* Dir1;
   QListWidget* File1;
 
+  // The copy of an edition that an installation killed before its rename
+  // left beside Moskel.dat goes (at start).
+  static void removeLeftCopy();
+
   // The folder the folder list shows, and its change: the file list follows.
   // A folder that is not there raises VbError 76 and changes nothing.
   QString dirPath() const { return dirPath_; }

@@ -2,6 +2,7 @@
 // helpers and link databases. The table cursor has its own file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,36 @@ TEST_F(DbTest, AFileThatIsNoDatabaseFailsAtOpen) {
     EXPECT_FALSE(conn.isOpen()) << c.name;
     EXPECT_EQ(QFileInfo(file(c.name)).size(), c.content.size()) << c.name;
   }
+}
+
+TEST_F(DbTest, AFileDamagedInsideStillOpensButIsNotIntact) {
+  const QString path = file("track.dat");
+  {
+    Connection conn;
+    conn.open(path, QString(), OpenMode::CreateNew);
+    conn.execute("CREATE TABLE version (date CHAR(10))");
+    conn.execute("INSERT INTO version VALUES ('2024-06-01')");
+    conn.execute("CREATE TABLE days (day INTEGER, text CHAR(80))");
+    conn.beginTrans();
+    for (int i = 0; i < 2000; ++i) conn.execute("INSERT INTO days VALUES (?, ?)", {i, QString(80, u'x')});
+    conn.commitTrans();
+    requireIntact(conn);  // whole
+  }
+  // Half a page of the rows overwritten, far from the first table.
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_GT(f.size(), 28672 + 2048);
+  ASSERT_TRUE(f.seek(28672));
+  f.write(QByteArray(2048, '\x5A'));
+  f.close();
+
+  Connection conn;
+  conn.open(path);
+  EXPECT_EQ(conn.scalar("SELECT date FROM version").toString(), QStringLiteral("2024-06-01"));
+  const DbError e = errorOf([&] { requireIntact(conn); });
+  EXPECT_EQ(e.number(), kErrProvider);
+  EXPECT_EQ(e.sqliteCode() & 0xff, SQLITE_CORRUPT);
+  EXPECT_THAT(e.description().toStdString(), HasSubstr("track.dat"));
 }
 
 TEST_F(DbTest, CreateNewMakesAFileThatOpensAndRefusesAnExistingOne) {

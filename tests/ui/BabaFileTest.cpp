@@ -42,6 +42,10 @@ class BabaFile : public uitest::WindowTest {
   ~BabaFile() override { closeForms(); }
 
   QString pick(const QString& name) const { return picks.path() + QLatin1Char('/') + name; }
+  static QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
   static void writeFile(const QString& path, const char* text) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly)) f.write(text);
@@ -143,8 +147,8 @@ TEST_F(BabaFile, AGoodEditionReplacesTheTrackFileAndTheWindowSaysSoAtOnce) {
   EXPECT_TRUE(host->shown.empty());
   EXPECT_EQ(installed(), newEdition);
   EXPECT_EQ(window().Label10->text(), editionLabel(newEdition));
-  // How fresh the file is stays what the start found.
-  EXPECT_FALSE(ZA_public::babaFileFresh);
+  // The loads judge the new edition: a day old, it is fresh.
+  EXPECT_TRUE(ZA_public::babaFileFresh);
   EXPECT_FALSE(isOpen());
   EXPECT_EQ(QDir(folder.path(QString())).entryList({QStringLiteral("Moskel.dat*")}, QDir::Files),
             QStringList{QStringLiteral("Moskel.dat")});
@@ -189,6 +193,43 @@ TEST_F(BabaFile, APickThatCannotBeInstalledIsReportedAndTheFormStays) {
   }
   EXPECT_EQ(installed(), QDate::currentDate().addDays(-7));
   EXPECT_EQ(window().Label10->text(), before);
+}
+
+TEST_F(BabaFile, AnEditionDamagedInsideIsRefusedAndTheInstalledFileStaysAsItWas) {
+  // A year of daily variants, half a page of them overwritten.
+  anatest::TrackRows rows;
+  rows.edition = newEdition;
+  for (int day = 0; day < 365; ++day)
+    for (int course = 1; course <= 10; ++course)
+      for (int siba = 0; siba <= 1; ++siba)
+        rows.sisuu.push_back(
+            {newEdition.addDays(-day), QStringLiteral("%1").arg(course, 2, 10, QLatin1Char('0')), siba, 1, 0.1, 12});
+  const QString damaged = pick(QStringLiteral("JRA更新ファイル240608版.dat"));
+  anatest::writeTrackFile(damaged, rows);
+  {
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(28672));
+    f.write(QByteArray(2048, '\x5A'));
+  }
+  // Why it looked fit: it opens, holds every table and names its edition.
+  {
+    db::Connection conn;
+    conn.open(damaged);
+    TrackFile::requireLayout(conn);
+    ASSERT_EQ(TrackFile::readEditionDate(conn), newEdition);
+  }
+  CA_babaFile& form = openOnPicks();
+  const QByteArray installedBytes = readBytes(folder.trackFile());
+  const QString label = window().Label10->text();
+  choose(form, QStringLiteral("JRA更新ファイル240608版.dat"));
+  form.Command1->click();
+  EXPECT_EQ(host->prompts(), (QStringList{QStringLiteral("dataファイルが開けません"), kPick}));
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(readBytes(folder.trackFile()) == installedBytes) << "Moskel.dat was changed";
+  EXPECT_EQ(window().Label10->text(), label);
+  EXPECT_EQ(QDir(folder.path(QString())).entryList({QStringLiteral("Moskel.dat*")}, QDir::Files),
+            QStringList{QStringLiteral("Moskel.dat")});
 }
 
 TEST_F(BabaFile, AFailedCopyLeavesTheInstalledFileAndTheWindowAsTheyWere) {

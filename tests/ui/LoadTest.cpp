@@ -5,10 +5,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 
 #include "RaceTestSupport.h"
 #include "UiFixtures.h"
@@ -17,6 +20,7 @@
 #include "platform/Vb.h"
 #include "race/AE_drawGraph.h"
 #include "race/frmKaisai.h"
+#include "ui/CA_babaFile.h"
 #include "ui/Paint.h"
 #include "ui/PictureWidget.h"
 #include "ui/frmNoticeFile.h"
@@ -134,6 +138,27 @@ TEST_F(Load, AStaleTrackFileShowsTheNoticeAfterTheLoad) {
   auto* notice = w.findChild<frmNoticeFile*>();
   ASSERT_NE(notice, nullptr);
   EXPECT_TRUE(notice->isVisible());
+}
+
+TEST_F(Load, AFreshEditionInstalledAfterTheStartEndsTheNotices) {
+  AA_main& w = storedRace(40);
+  ASSERT_TRUE(w.txtFileKigen->isVisible());
+  QTemporaryDir picks;
+  anatest::TrackRows rows;
+  rows.edition = kToday.addDays(-1);
+  anatest::writeTrackFile(picks.filePath(QStringLiteral("JRA更新ファイル版.dat")), rows);
+  CA_babaFile* form = CA_babaFile::showForm(&w);
+  form->setDirPath(picks.path());
+  form->File1->setCurrentRow(0);
+  form->Command1->click();
+  ASSERT_EQ(installedEdition(), kToday.addDays(-1));
+  EXPECT_TRUE(w.txtFileKigen->isHidden());
+
+  selectRace();
+  w.cmdReadCyoku->click();
+  EXPECT_TRUE(host->shown.empty()) << host->prompts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(umaCount, 4);
+  EXPECT_FALSE(w.findChild<frmNoticeFile*>());
 }
 
 TEST_F(Load, BodyWeightsReloadTheRaceAlsoWithoutQuickData) {

@@ -275,3 +275,60 @@ TEST(MainWindow, JapaneseTextRendersInNotoSansCjk) {
   const QFontMetrics metrics(font);
   for (QChar c : QStringLiteral("競馬東京芝ダート◎○▲△")) EXPECT_TRUE(metrics.inFont(c)) << int(c.unicode());
 }
+
+TEST_F(StartUp, WorkFilesThatKilledWritersLeftGoAndTheFilesBesideThemStay) {
+  // Installed under …/Pendrikol/: the sibling product's database lies
+  // under …/Quendrel/.
+  const QString app = folder.path(QStringLiteral("Pendrikol/"));
+  const QString sibling = folder.path(QStringLiteral("Quendrel/"));
+  ASSERT_TRUE(QDir().mkpath(app + QStringLiteral("情報ファイル")));
+  ASSERT_TRUE(QDir().mkpath(sibling));
+  ASSERT_TRUE(QFile::copy(folder.path(QStringLiteral("CodeTable.csv")), app + QStringLiteral("CodeTable.csv")));
+  ZB_function::appPath = app;
+  anatest::TrackRows rows;
+  rows.edition = QDate::currentDate().addDays(-7);
+  anatest::writeTrackFile(app + QStringLiteral("Moskel.dat"), rows);
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+  };
+  const auto read = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+  };
+  const QStringList leftovers = {app + QStringLiteral("Moskel.dat.new"),
+                                 app + QStringLiteral("Anal.mdb.new"),
+                                 app + QStringLiteral("Anal.mdb.new-journal"),
+                                 app + QStringLiteral("jra_data.mdb.new"),
+                                 app + QStringLiteral("情報ファイル/motofile.mdb.new"),
+                                 sibling + QStringLiteral("NAR_data.dat.new")};
+  const QStringList kept = {app + QStringLiteral("Anal.mdb"), app + QStringLiteral("jra_data.mdb"),
+                            app + QStringLiteral("情報ファイル/motofile.mdb"), sibling + QStringLiteral("NAR_data.dat"),
+                            app + QStringLiteral("予想出力/index.html")};
+  for (const QString& path : leftovers) write(path, "left by a killed writer");
+  ASSERT_TRUE(QDir().mkpath(app + QStringLiteral("予想出力")));
+  for (const QString& path : kept) write(path, "the real file");
+  ASSERT_TRUE(QDir().mkpath(app + QStringLiteral("予想")));
+  const QByteArray trackFile = read(app + QStringLiteral("Moskel.dat"));
+
+  {
+    AA_main first;
+    for (const QString& path : leftovers) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const QString& path : kept) EXPECT_EQ(read(path), QByteArray("the real file")) << path.toStdString();
+    EXPECT_TRUE(read(app + QStringLiteral("Moskel.dat")) == trackFile);
+    EXPECT_EQ(first.Label10->text(), editionState(rows.edition, QDate::currentDate()).label);
+    EXPECT_FALSE(QFileInfo::exists(app + QStringLiteral("予想")));
+  }
+  // A folder of archives is the maker's, and so is a folder in a work
+  // file's place.
+  ASSERT_TRUE(QDir().mkpath(app + QStringLiteral("予想")));
+  write(app + QStringLiteral("予想/JRA2024_06_02（日）.lzh"), "an archive");
+  ASSERT_TRUE(QDir().mkpath(app + QStringLiteral("Moskel.dat.new")));
+  {
+    AA_main second;
+    EXPECT_EQ(read(app + QStringLiteral("予想/JRA2024_06_02（日）.lzh")), QByteArray("an archive"));
+    EXPECT_TRUE(QFileInfo(app + QStringLiteral("Moskel.dat.new")).isDir());
+  }
+  EXPECT_TRUE(host->shown.empty()) << host->prompts().join(u'|').toStdString();
+}
