@@ -71,7 +71,7 @@ void SiteServer::accept() {
 
 void SiteServer::answer(QTcpSocket* socket, const QString& target) {
   const auto it = pages_.find(target);
-  const Page page = it != pages_.end() ? it->second : Page{"<html><body>Not Found</body></html>", "text/html", 404};
+  const Page page = it != pages_.end() ? it->second : Page{"<html><body>Not Found</body></html>", "text/html", 404, {}};
   QByteArray response = "HTTP/1.1 " + QByteArray::number(page.status) + ' ' + reason(page.status) + "\r\n";
   if (!page.contentType.isEmpty()) response += "Content-Type: " + page.contentType + "\r\n";
   if (!page.contentEncoding.isEmpty()) response += "Content-Encoding: " + page.contentEncoding + "\r\n";
