@@ -70,7 +70,8 @@ QString joinedColumns(const QString& table) {
 // caller's window still gets its turn a few times a second.
 class TurnsDuringStatement {
  public:
-  TurnsDuringStatement(db::Connection& conn, const std::function<void()>& turn) : conn_(conn), turn_(turn) {
+  TurnsDuringStatement(db::Connection& conn, const std::function<void()>& turn, int everyMs)
+      : conn_(conn), turn_(turn), everyMs_(everyMs) {
     if (!turn_) return;
     clock_.start();
     sqlite3_progress_handler(conn_.handle(), 20000, &TurnsDuringStatement::progress, this);
@@ -84,7 +85,7 @@ class TurnsDuringStatement {
  private:
   static int progress(void* self) {
     auto* t = static_cast<TurnsDuringStatement*>(self);
-    if (t->clock_.elapsed() < 200) return 0;
+    if (t->clock_.elapsed() < t->everyMs_) return 0;
     t->clock_.restart();
     // Nothing may leave through the database engine: a failing turn stops
     // the statement instead, which then fails as interrupted.
@@ -98,6 +99,7 @@ class TurnsDuringStatement {
 
   db::Connection& conn_;
   const std::function<void()>& turn_;
+  int everyMs_;
   QElapsedTimer clock_;
 };
 
@@ -152,7 +154,7 @@ class Rebuild {
 
     reached(RebuildStage::IndexStarting);
     {
-      TurnsDuringStatement turns(conn, calls_.betweenSlices);
+      TurnsDuringStatement turns(conn, calls_.betweenSlices, calls_.statementTurnMs);
       if (!maker.callByName(QStringLiteral("createIndex_") + table_)) return failed(RebuildResult::IndexFailed, maker);
     }
     reached(RebuildStage::IndexEnded);

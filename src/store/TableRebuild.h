@@ -34,12 +34,16 @@ enum class RebuildStage {
   IndexEnded,     // the indexes are made
 };
 
+// A few times a second: the window's turns while one long statement runs.
+inline constexpr int kStatementTurnMs = 200;
+
 struct RebuildCalls {
   // Asked before every slice and once after the copy; true ends the rebuild.
   std::function<bool()> cancelled;
-  // Run after every slice, also the last, and a few times a second while
+  // Run after every slice, also the last, and every statementTurnMs while
   // the indexes are made.
   std::function<void()> betweenSlices;
+  int statementTurnMs = kStatementTurnMs;
   // The old file is held (not writable, or open in this program): the
   // answer decides. Without one the old file is kept (Ignore).
   std::function<HeldAnswer()> whenHeld;

@@ -162,6 +162,7 @@ void frmDBMaintenance::startEntry(int k) {
     if (sliceObserver()) sliceObserver()(k);
     QCoreApplication::processEvents();
   };
+  calls.statementTurnMs = statementTurnMs;
   calls.whenHeld = [this] { return askWhenHeld(); };
   calls.reached = [&](store::RebuildStage stage) {
     switch (stage) {

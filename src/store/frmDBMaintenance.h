@@ -54,8 +54,10 @@ class frmDBMaintenance : public QDialog {
   const QString& workFolder() const { return mWorkFolder; }
   bool copying() const { return copying_; }
 
-  // Rows a slice copies; tests take smaller ones.
+  // Rows a slice copies, and how often the window gets its turn while the
+  // indexes are made; tests take smaller ones.
   int sliceRows = store::kRebuildSliceRows;
+  int statementTurnMs = store::kStatementTurnMs;
   // Told after every slice of a copy, with the entry; tests inject their
   // faults and clicks here. Nothing else needs it.
   static void setSliceObserver(std::function<void(int entry)> observer);
