@@ -53,6 +53,7 @@ class frmDBMaintenance : public QDialog {
   int index() const { return mIndex; }
   const QString& workFolder() const { return mWorkFolder; }
   bool copying() const { return copying_; }
+  bool cancelled() const { return mCancel; }
 
   // Rows a slice copies, and how often the window gets its turn while the
   // indexes are made; tests take smaller ones.
