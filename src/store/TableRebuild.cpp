@@ -254,6 +254,9 @@ class Rebuild {
     // replaced, so that nobody reads or writes it in between.
     std::optional<ExclusiveLock> lock;
     for (;;) {
+      // A cancel that came while the indexes were made (or while the user
+      // was asked) keeps the old file.
+      if (cancelled()) return {RebuildResult::Cancelled, std::nullopt};
       // This program's idle readers of the file would keep reading the old
       // one; they open the new one at their next use.
       db::releaseIdleConnections(old_);

@@ -7,11 +7,11 @@
 // puts the fresh file in the old one's place.
 //
 // The old file stays in use until that rename and stays as it was whenever
-// anything goes wrong, a copy that lost its PrimaryKey included. The rename
-// waits for the program's own readers that keep the file open between loads
-// (closed first, see db::IdleRegistration) and for nobody else: from the
-// moment the old file is found free until it is replaced, its exclusive lock
-// is held. A fresh file
+// anything goes wrong, a copy that lost its PrimaryKey included, or a cancel
+// that comes before the rename. The rename waits for the program's own
+// readers that keep the file open between loads (closed first, see
+// db::IdleRegistration) and for nobody else: from the moment the old file is
+// found free until it is replaced, its exclusive lock is held. A fresh file
 // never outlives the call unless it has become the table file. Nothing is
 // shown: every caller tells the user in its own words.
 //
@@ -42,7 +42,8 @@ enum class RebuildStage {
 inline constexpr int kStatementTurnMs = 200;
 
 struct RebuildCalls {
-  // Asked before every slice and once after the copy; true ends the rebuild.
+  // Asked before every slice, after the copy and before the rename; true
+  // ends the rebuild.
   std::function<bool()> cancelled;
   // Run after every slice, also the last, and every statementTurnMs while
   // the indexes are made.

@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -281,6 +283,47 @@ TEST_F(MaintenanceTest, AnOldFileAnotherProgramReadsIsHeldUntilItLetsGo) {
   EXPECT_NE(inodeOf(path), inode);
   EXPECT_EQ(tablefiles::rows(path, "BANUSI"), rows);
   EXPECT_FALSE(store::fileHeld(path));
+}
+
+TEST_F(MaintenanceTest, ACancelWhileTheIndexesAreMadeWaitsForThemAndKeepsEveryOldFile) {
+  // The cancel button, and the window's close box, clicked while the window
+  // has its turn in the middle of the index step.
+  for (const bool byCloseBox : {false, true}) {
+    SCOPED_TRACE(byCloseBox);
+    startAfresh();
+    const QString banusi = tablefiles::make("BANUSI", 3000);
+    const QString bataijyu = tablefiles::make("BATAIJYU", 2);
+    const QByteArray banusiBefore = tablefiles::bytes(banusi), bataijyuBefore = tablefiles::bytes(bataijyu);
+    // As the program opens it: it deletes itself once closed.
+    auto* opened = new frmDBMaintenance(clock());
+    opened->setAttribute(Qt::WA_DeleteOnClose);
+    opened->sliceRows = 1000;
+    opened->statementTurnMs = 0;
+    opened->show();
+    const QPointer<frmDBMaintenance> w(opened);
+    int indexTurns = 0;
+    frmDBMaintenance::setSliceObserver([&](int) {
+      if (!w || !w->lblInfo[1]->text().endsWith("テーブルインデックスを作成中です。")) return;
+      // The click reaches the window as an event of its next turn.
+      if (++indexTurns == 1)
+        QMetaObject::invokeMethod(
+            w, [&] { byCloseBox ? (void)w->close() : w->cmdCancel->click(); }, Qt::QueuedConnection);
+    });
+    opened->tmrMaintenance_Timer();
+    frmDBMaintenance::setSliceObserver(nullptr);
+
+    EXPECT_GE(indexTurns, 3);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_EQ(acting.prompts(), QStringList({"中断しました。"}));
+    EXPECT_EQ(acting.shown[0].title, "Garnoll：データベースメンテナンス");
+    EXPECT_TRUE(tablefiles::bytes(banusi) == banusiBefore);
+    EXPECT_TRUE(tablefiles::bytes(bataijyu) == bataijyuBefore);
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+    EXPECT_TRUE(errorLines().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+  }
 }
 
 TEST_F(MaintenanceTest, AFailedCopyKeepsTheOldFileSaysWhyAndTheRunGoesOn) {
