@@ -274,17 +274,25 @@ void BM_MaintenanceRebuild(benchmark::State& state) {
   for (int k = 0; k <= 45; ++k) bytes += QFileInfo(store::dataDBFolder() + basMain::subDBFileNames[size_t(k)]).size();
   Turns turns;
   frmDBMaintenance::setSliceObserver([&](int) { turns.turn(); });
+  QString stopped;  // why the run ended before its last entry
   for (auto _ : state) {
     frmDBMaintenance window;
     turns.clock.start();
     while (window.index() <= 45) {
+      const int entry = window.index();
       window.tmrMaintenance_Timer();
       turns.turn();
+      // A cancelled run (an Abort) starts no entry any more, and an entry
+      // that cannot start is tried again at every tick: neither ends.
+      if (window.cancelled()) stopped = QStringLiteral("cancelled at entry %1").arg(entry);
+      if (window.index() == entry) stopped = QStringLiteral("entry %1 did not start").arg(entry);
+      if (!stopped.isEmpty()) break;
     }
     window.tmrMaintenance_Timer();
   }
   frmDBMaintenance::setSliceObserver(nullptr);
-  if (!host->shown.empty()) state.SkipWithError(qPrintable(host->prompts().join(u'|')));
+  if (!stopped.isEmpty() || !host->shown.empty())
+    state.SkipWithError(qPrintable(stopped + QLatin1Char('|') + host->prompts().join(u'|')));
   state.counters["MB"] = bytes / 1e6;
   state.counters["MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
   state.counters["longestTurnMs"] = static_cast<double>(turns.longest);

@@ -73,6 +73,9 @@ struct FileStamp {
 
 struct Kept {
   db::Connection conn;
+  // Between two loads nothing reads through it: whatever replaces or removes
+  // its file closes it, and the next load opens it again.
+  db::IdleRegistration idle{conn};
   QString path;
   FileStamp stamp;
 };

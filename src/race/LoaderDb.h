@@ -66,9 +66,11 @@ void holdReadLock(db::Connection& conn);
 // damaged, written by an import, a new store folder), so it never reads a
 // file the table's name has left. Hold a ReadLock on it for the load and
 // none between loads: the connection then keeps no lock that would stop a
-// writer. A file that cannot be opened is opened on slot `slot` instead, as
-// every table file is, and that slot returned: its open failure is reported
-// there, and the load's first statement on the closed slot fails.
+// writer, and whatever rebuilds, replaces or removes the file closes it
+// meanwhile (db::IdleRegistration). A file that cannot be opened is opened
+// on slot `slot` instead, as every table file is, and that slot returned:
+// its open failure is reported there, and the load's first statement on the
+// closed slot fails.
 db::Connection& keptConnection(int slot, const QString& table);
 
 // Holds the read lock of a connection (as holdReadLock) until it ends,

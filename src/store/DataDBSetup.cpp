@@ -405,6 +405,9 @@ bool createDataDB() {
 
 bool reinitialiseDataDB() {
   resetLastTime();
+  // The program's idle readers would keep the removed files, and their space,
+  // until their next use.
+  db::releaseIdleConnections();
   bool removed = removeDataDBFiles();
   removed = removeDatabaseFile(linkDatabasePath()) && removed;
   const bool meetingsEmptied = emptyMeetingTable();

@@ -38,10 +38,11 @@ TableFileState tableFileState(const QString& entry, QString* why = nullptr);
 // store is complete afterwards.
 bool createDataDB();
 
-// The re-initialisation (after the user's confirmations): deletes data.mdb
-// and every file in dataDB, empties the table KAISAI of Kaisai.mdb when there
-// is one, makes the whole store anew and resets the last download time. True
-// when all of it succeeded.
+// The re-initialisation (after the user's confirmations): closes the
+// program's idle readers of the store, deletes data.mdb and every file in
+// dataDB, empties the table KAISAI of Kaisai.mdb when there is one, makes the
+// whole store anew and resets the last download time. True when all of it
+// succeeded.
 bool reinitialiseDataDB();
 
 // Entries of the creation list whose table file does not hold its table, in

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -34,17 +35,66 @@ struct FileIdentity {
   }
 };
 
-FileIdentity identityOf(const QString& path) {
+// The header is read through the handle SQLite holds on the file (`schema`
+// of `conn`), never through one of its own: closing any handle of a file
+// drops every lock this process holds on it, a load's read lock and the
+// swap's exclusive lock too.
+FileIdentity identityOf(const QString& path, db::Connection& conn, const char* schema) {
   FileIdentity id;
   struct stat st {};
   if (::stat(QFile::encodeName(path).constData(), &st) != 0) return id;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || !file.seek(24)) return id;
-  id.changeCounter = file.read(4);
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(conn.handle(), schema, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+      !file->pMethods)
+    return id;
+  QByteArray counter(4, '\0');
+  if (file->pMethods->xRead(file, counter.data(), int(counter.size()), 24) != SQLITE_OK) return id;
+  id.changeCounter = counter;
   id.device = st.st_dev;
   id.inode = st.st_ino;
-  id.known = id.changeCounter.size() == 4;
+  id.known = true;
   return id;
+}
+
+bool isBusy(int sqliteCode) {
+  const int primary = sqliteCode & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// The exclusive lock of a database file, tried once without waiting and held
+// until this ends: nobody, in this program or another, reads or writes the
+// file meanwhile. It cannot be taken while anyone holds a lock on the file:
+// a reader in a transaction, a writer.
+class ExclusiveLock {
+ public:
+  explicit ExclusiveLock(const QString& path) {
+    conn_.commandTimeout = 0;
+    try {
+      conn_.open(path);
+      conn_.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    } catch (const db::DbError& e) {
+      conn_.close();
+      error_ = e;
+    }
+  }
+  bool taken() const { return !error_; }
+  bool busy() const { return error_ && isBusy(error_->sqliteCode()); }
+  const std::optional<db::DbError>& error() const { return error_; }
+  FileIdentity identity() { return identityOf(conn_.path(), conn_, "main"); }
+
+ private:
+  db::Connection conn_;  // closing it ends the transaction and the lock
+  std::optional<db::DbError> error_;
+};
+
+// Not writable, or open in this program: a loader reading it, an import
+// writing it. Ask once the program's idle readers of the file are closed.
+bool heldHere(const QString& path) {
+  if (!QFileInfo(path).isWritable()) return true;
+  const QString target = QFileInfo(path).canonicalFilePath();
+  if (target.isEmpty()) return false;
+  const QFileInfoList fds = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files);
+  return std::any_of(fds.begin(), fds.end(), [&](const QFileInfo& fd) { return fd.symLinkTarget() == target; });
 }
 
 db::DbError asDbError() {
@@ -70,7 +120,8 @@ QString joinedColumns(const QString& table) {
 // caller's window still gets its turn a few times a second.
 class TurnsDuringStatement {
  public:
-  TurnsDuringStatement(db::Connection& conn, const std::function<void()>& turn) : conn_(conn), turn_(turn) {
+  TurnsDuringStatement(db::Connection& conn, const std::function<void()>& turn, int everyMs)
+      : conn_(conn), turn_(turn), everyMs_(everyMs) {
     if (!turn_) return;
     clock_.start();
     sqlite3_progress_handler(conn_.handle(), 20000, &TurnsDuringStatement::progress, this);
@@ -84,7 +135,7 @@ class TurnsDuringStatement {
  private:
   static int progress(void* self) {
     auto* t = static_cast<TurnsDuringStatement*>(self);
-    if (t->clock_.elapsed() < 200) return 0;
+    if (t->clock_.elapsed() < t->everyMs_) return 0;
     t->clock_.restart();
     // Nothing may leave through the database engine: a failing turn stops
     // the statement instead, which then fails as interrupted.
@@ -98,6 +149,7 @@ class TurnsDuringStatement {
 
   db::Connection& conn_;
   const std::function<void()>& turn_;
+  int everyMs_;
   QElapsedTimer clock_;
 };
 
@@ -133,7 +185,7 @@ class Rebuild {
       conn.execute(QStringLiteral("PRAGMA main.synchronous = OFF"));
       if (!maker.callByName(QStringLiteral("createTable_") + table_)) return failed(RebuildResult::StartFailed, maker);
       conn.attach(old_, QStringLiteral("src"));
-      before_ = identityOf(old_);
+      before_ = identityOf(old_, conn, "src");
     } catch (...) {
       return {RebuildResult::StartFailed, asDbError()};
     }
@@ -152,7 +204,7 @@ class Rebuild {
 
     reached(RebuildStage::IndexStarting);
     {
-      TurnsDuringStatement turns(conn, calls_.betweenSlices);
+      TurnsDuringStatement turns(conn, calls_.betweenSlices, calls_.statementTurnMs);
       if (!maker.callByName(QStringLiteral("createIndex_") + table_)) return failed(RebuildResult::IndexFailed, maker);
     }
     reached(RebuildStage::IndexEnded);
@@ -198,19 +250,33 @@ class Rebuild {
     // that readers trust; the rename itself by the folder's sync.
     if (!fileio::syncPath(work_))
       return {RebuildResult::SwapFailed, fileError(work_ + QStringLiteral(" を書き込めません。"))};
+    // Held from the moment the old file is found free until it has been
+    // replaced, so that nobody reads or writes it in between.
+    std::optional<ExclusiveLock> lock;
     for (;;) {
-      // The rows copied are those of the old file only while no one has
-      // written it or put another file in its place since.
-      if (!(identityOf(old_) == before_))
-        return {RebuildResult::SwapFailed,
-                fileError(old_ + QStringLiteral(" がコピー中に変更されたため、置き換えませんでした。"))};
-      if (!fileHeld(old_)) break;
+      // A cancel that came while the indexes were made (or while the user
+      // was asked) keeps the old file.
+      if (cancelled()) return {RebuildResult::Cancelled, std::nullopt};
+      // This program's idle readers of the file would keep reading the old
+      // one; they open the new one at their next use.
+      db::releaseIdleConnections(old_);
+      if (!heldHere(old_)) {
+        lock.emplace(old_);
+        if (lock->taken()) break;
+        if (!lock->busy()) return {RebuildResult::SwapFailed, lock->error()};
+        lock.reset();
+      }
       const HeldAnswer answer = calls_.whenHeld ? calls_.whenHeld() : HeldAnswer::Ignore;
       if (answer == HeldAnswer::Ignore) return {RebuildResult::Ignored, std::nullopt};
       if (answer == HeldAnswer::Abort) return {RebuildResult::Aborted, std::nullopt};
     }
+    // The rows copied are those of the old file only while no one has
+    // written it or put another file in its place since.
+    if (!(lock->identity() == before_))
+      return {RebuildResult::SwapFailed,
+              fileError(old_ + QStringLiteral(" がコピー中に変更されたため、置き換えませんでした。"))};
     // The old file's journal must not outlive it: it would be played back
-    // into the new one. There is none while the file is not held.
+    // into the new one. None is live while the lock is held.
     QFile::remove(journalPath(old_));
     // One rename replaces the old file: it is never missing meanwhile.
     if (std::rename(QFile::encodeName(work_).constData(), QFile::encodeName(old_).constData()) != 0)
@@ -235,14 +301,8 @@ RebuildResult rebuildTableFile(const QString& oldFile, const QString& table, con
 }
 
 bool fileHeld(const QString& path) {
-  if (!QFileInfo(path).isWritable()) return true;
-  const QString target = QFileInfo(path).canonicalFilePath();
-  if (target.isEmpty()) return false;
-  const QFileInfoList fds = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files);
-  for (const QFileInfo& fd : fds) {
-    if (fd.symLinkTarget() == target) return true;
-  }
-  return false;
+  db::releaseIdleConnections(path);
+  return heldHere(path) || ExclusiveLock(path).busy();
 }
 
 void removeDatabaseFiles(const QString& path) {

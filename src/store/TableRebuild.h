@@ -7,7 +7,11 @@
 // puts the fresh file in the old one's place.
 //
 // The old file stays in use until that rename and stays as it was whenever
-// anything goes wrong, a copy that lost its PrimaryKey included. A fresh file
+// anything goes wrong, a copy that lost its PrimaryKey included, or a cancel
+// that comes before the rename. The rename waits for the program's own
+// readers that keep the file open between loads (closed first, see
+// db::IdleRegistration) and for nobody else: from the moment the old file is
+// found free until it is replaced, its exclusive lock is held. A fresh file
 // never outlives the call unless it has become the table file. Nothing is
 // shown: every caller tells the user in its own words.
 //
@@ -34,14 +38,19 @@ enum class RebuildStage {
   IndexEnded,     // the indexes are made
 };
 
+// A few times a second: the window's turns while one long statement runs.
+inline constexpr int kStatementTurnMs = 200;
+
 struct RebuildCalls {
-  // Asked before every slice and once after the copy; true ends the rebuild.
+  // Asked before every slice, after the copy and before the rename; true
+  // ends the rebuild.
   std::function<bool()> cancelled;
-  // Run after every slice, also the last, and a few times a second while
+  // Run after every slice, also the last, and every statementTurnMs while
   // the indexes are made.
   std::function<void()> betweenSlices;
-  // The old file is held (not writable, or open in this program): the
-  // answer decides. Without one the old file is kept (Ignore).
+  int statementTurnMs = kStatementTurnMs;
+  // The old file is held (fileHeld): the answer decides. Without one the
+  // old file is kept (Ignore).
   std::function<HeldAnswer()> whenHeld;
   std::function<void(RebuildStage)> reached;
 };
@@ -70,8 +79,10 @@ inline constexpr int kRebuildSliceRows = 5000;
 RebuildResult rebuildTableFile(const QString& oldFile, const QString& table, const QString& workPath,
                                const RebuildCalls& calls, int sliceRows = kRebuildSliceRows);
 
-// True when the file cannot be replaced now: it is not writable, or a
-// connection of this process holds it open.
+// True when the file cannot be replaced now: it is not writable, a part of
+// this program has it open, or someone holds a lock on it (a reader in a
+// transaction, a writer), in this program or in another. The program's idle
+// readers of the file (db::IdleRegistration) are closed first: they give way.
 bool fileHeld(const QString& path);
 
 // Removes a database file and its journal, when they are there: a journal

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <cmath>
 
@@ -150,6 +151,17 @@ void frmDBMaintenance::tmrMaintenance_Timer() {
 }
 
 void frmDBMaintenance::startEntry(int k) {
+  bool ended = false;
+  {
+    // Every step of the entry gives the window turns with the user's input;
+    // a close meanwhile is a cancel, and the window stays until it is done.
+    const QScopedValueRollback<bool> running(running_, true);
+    ended = runEntry(k);
+  }
+  if (ended) close();
+}
+
+bool frmDBMaintenance::runEntry(int k) {
   const QString file = fileOf(k);
   const QString& table = mTableNames[size_t(k)];
   auto stamp = [this] { return clock_.now().toString(QStringLiteral("yyyy/MM/dd H:mm:ss")); };
@@ -159,16 +171,15 @@ void frmDBMaintenance::startEntry(int k) {
     if (sliceObserver()) sliceObserver()(k);
     QCoreApplication::processEvents();
   };
+  calls.statementTurnMs = statementTurnMs;
   calls.whenHeld = [this] { return askWhenHeld(); };
   calls.reached = [&](store::RebuildStage stage) {
     switch (stage) {
       case store::RebuildStage::CopyStarted:
         theApp().Log(file + QStringLiteral(" Connection's execution initiated: ") + stamp());
         mReady = false;
-        copying_ = true;
         break;
       case store::RebuildStage::CopyEnded:
-        copying_ = false;
         theApp().Log(file + QStringLiteral(" Connection's execution completed: ") + stamp());
         theApp().Log(file + QStringLiteral(" Connection's connection closed: ") + stamp());
         prgBar[1]->setMaximum(k + 1);
@@ -186,27 +197,24 @@ void frmDBMaintenance::startEntry(int k) {
   };
   const store::RebuildResult result = store::rebuildTableFile(store::dataDBFolder() + file, table,
                                                               mWorkFolder + QLatin1Char('/') + file, calls, sliceRows);
-  copying_ = false;
   if (result.end == store::RebuildResult::StartFailed) {
     // The same entry is tried again at the next tick, until the user cancels.
     theApp().errLog(*result.error);
-    return;
+    return false;
   }
-  completed(k, result);
+  return completed(k, result);
 }
 
-void frmDBMaintenance::completed(int k, const store::RebuildResult& result) {
+bool frmDBMaintenance::completed(int k, const store::RebuildResult& result) {
   using End = store::RebuildResult::End;
   if (result.end == End::CopyFailed || result.end == End::IndexFailed || result.end == End::SwapFailed)
     reportError(k, *result.error);
   if (result.end == End::Aborted) mCancel = true;
   repaintNow();
   mIndex = k + 1;
-  if (mCancel) {
-    close();
-    return;
-  }
+  if (mCancel) return true;
   mReady = true;
+  return false;
 }
 
 void frmDBMaintenance::reportError(int k, const db::DbError& error) {
@@ -239,9 +247,9 @@ void frmDBMaintenance::cmdCancel_Click() {
     theApp().Log(basMain::subDBFileNames.at(size_t(std::min(mIndex, int(basMain::subDBFileNames.size()) - 1))) +
                  QStringLiteral(" Maintenace was Cancelled: ") +
                  clock_.now().toString(QStringLiteral("yyyy/MM/dd H:mm:ss")));
-    // A running copy ends before its next slice; its completion closes the
-    // window, as an Abort does.
-    if (copying_) return;
+    // A running entry ends at its next check (before a slice, before the
+    // swap); its end closes the window, as an Abort does.
+    if (running_) return;
     close();
   });
 }
@@ -249,8 +257,9 @@ void frmDBMaintenance::cmdCancel_Click() {
 void frmDBMaintenance::reject() { close(); }
 
 void frmDBMaintenance::closeEvent(QCloseEvent* event) {
-  if (!unloaded_ && copying_) {
-    // Closing the window during a copy is a cancel: the copy ends first.
+  if (!unloaded_ && running_) {
+    // Closing the window while an entry runs is a cancel: the entry ends
+    // first.
     event->ignore();
     if (!mCancel) cmdCancel_Click();
     return;

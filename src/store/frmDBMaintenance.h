@@ -52,24 +52,28 @@ class frmDBMaintenance : public QDialog {
   // The run's state, for the tests.
   int index() const { return mIndex; }
   const QString& workFolder() const { return mWorkFolder; }
-  bool copying() const { return copying_; }
+  bool cancelled() const { return mCancel; }
 
-  // Rows a slice copies; tests take smaller ones.
+  // Rows a slice copies, and how often the window gets its turn while the
+  // indexes are made; tests take smaller ones.
   int sliceRows = store::kRebuildSliceRows;
+  int statementTurnMs = store::kStatementTurnMs;
   // Told after every slice of a copy, with the entry; tests inject their
   // faults and clicks here. Nothing else needs it.
   static void setSliceObserver(std::function<void(int entry)> observer);
 
  protected:
   // The close box, and Escape, end the run as the cancel button does while
-  // a copy runs; otherwise the window closes with what was done.
+  // an entry runs; otherwise the window closes with what was done.
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
  private:
   void setUp();
   void startEntry(int k);
-  void completed(int k, const store::RebuildResult& result);
+  // The entry's rebuild and its end; true when the run ends with it.
+  bool runEntry(int k);
+  bool completed(int k, const store::RebuildResult& result);
   void reportError(int k, const db::DbError& error);
   store::HeldAnswer askWhenHeld();
   void unload();
@@ -84,6 +88,6 @@ class frmDBMaintenance : public QDialog {
   bool mCancel = false;
   double mStartTime = 0;
   QString mWorkFolder;
-  bool copying_ = false;
+  bool running_ = false;  // startEntry is on the stack
   bool unloaded_ = false;
 };

@@ -495,6 +495,49 @@ TEST_F(DbTest, AnAttachedFileGetsThePageCacheOfTheConnectionsOwnFile) {
   EXPECT_EQ(conn.scalar("PRAGMA b.cache_size").toInt(), -12345);
 }
 
+// --- Idle connections ---------------------------------------------------------------
+
+TEST_F(DbTest, OnlyRegisteredConnectionsNotInUseAreReleasedAndOnlyThoseOnTheFile) {
+  const QString race = raceFile("subRACE.mdb");
+  const QString other = raceFile("subOTHER.mdb");
+  Connection idle, reading, stepping, elsewhere, unregistered;
+  const IdleRegistration idleKept(idle), readingKept(reading), steppingKept(stepping), elsewhereKept(elsewhere);
+  for (Connection* conn : {&idle, &reading, &stepping, &unregistered}) conn->open(race);
+  elsewhere.open(other);
+  unregistered.execute("INSERT INTO RACE (Year, MonthDay, JyoCD, RaceNum) VALUES ('2024', '0101', '05', '01')");
+  unregistered.execute("INSERT INTO RACE (Year, MonthDay, JyoCD, RaceNum) VALUES ('2024', '0101', '05', '02')");
+  // A load in progress: in a read transaction, or in the middle of a query.
+  reading.beginTrans();
+  reading.scalar("SELECT COUNT(*) FROM RACE");
+  Statement rows = stepping.prepare("SELECT * FROM RACE");
+  ASSERT_TRUE(rows.step());
+
+  // The same file under another spelling of its path.
+  releaseIdleConnections(tmp.path() + "/./subRACE.mdb");
+  EXPECT_FALSE(idle.isOpen());
+  EXPECT_TRUE(reading.isOpen());
+  EXPECT_TRUE(stepping.isOpen());
+  EXPECT_TRUE(elsewhere.isOpen());
+  EXPECT_TRUE(unregistered.isOpen());
+
+  // Once their work is done, every one of them may go.
+  reading.commitTrans();
+  rows.reset();
+  releaseIdleConnections();
+  EXPECT_FALSE(reading.isOpen());
+  EXPECT_FALSE(stepping.isOpen());
+  EXPECT_FALSE(elsewhere.isOpen());
+  EXPECT_TRUE(unregistered.isOpen());
+}
+
+TEST_F(DbTest, AConnectionNoLongerRegisteredStaysOpen) {
+  Connection conn;
+  conn.open(raceFile("subRACE.mdb"));
+  { const IdleRegistration kept(conn); }
+  releaseIdleConnections();
+  EXPECT_TRUE(conn.isOpen());
+}
+
 // --- Schema -----------------------------------------------------------------------
 
 TEST_F(DbTest, SchemaHelpersDescribeTablesColumnsAndIndexes) {

@@ -3,9 +3,12 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -22,6 +25,30 @@ ino_t inodeOf(const QString& path) {
 }
 
 const QStringList kKeptAsTheyAre = {"RAKaiSel", "HASSOU_CHANGE", "COURSE_CHANGE"};
+
+// Another program that reads a file in a transaction (child/FileHolder.cpp)
+// until it lets go.
+class OtherProgram {
+ public:
+  explicit OtherProgram(const QString& path) {
+    process_.start(QStringLiteral(FILE_HOLDER_PROGRAM), {path});
+    holds_ = process_.waitForReadyRead(30000) && process_.readLine().trimmed() == "held";
+  }
+  ~OtherProgram() { letGo(); }
+  OtherProgram(const OtherProgram&) = delete;
+  OtherProgram& operator=(const OtherProgram&) = delete;
+
+  bool holds() const { return holds_; }
+  void letGo() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.closeWriteChannel();
+    process_.waitForFinished(30000);
+  }
+
+ private:
+  QProcess process_;
+  bool holds_ = false;
+};
 
 }  // namespace
 
@@ -52,6 +79,12 @@ class MaintenanceTest : public StoreTest {
     return w;
   }
   QString workFolder() const { return folder.file("UK202503091405"); }
+  // An empty dataDB and no box shown yet: the next round of a test.
+  void startAfresh() {
+    QDir(store::dataDBFolder()).removeRecursively();
+    QDir().mkpath(store::dataDBFolder());
+    acting.shown.clear();
+  }
 
   // Every table file of the store, those of the run with `rows` rows each.
   void makeStore(int rows) {
@@ -162,9 +195,7 @@ TEST_F(MaintenanceTest, ACancelDuringACopyStopsItAndKeepsEveryOldFile) {
   // The cancel button, and the window's close box.
   for (const bool byCloseBox : {false, true}) {
     SCOPED_TRACE(byCloseBox);
-    QDir(store::dataDBFolder()).removeRecursively();
-    QDir().mkpath(store::dataDBFolder());
-    acting.shown.clear();
+    startAfresh();
     tablefiles::make("BANUSI", 10);
     const QByteArray before = tablefiles::bytes(store::tableFilePath("BANUSI"));
     auto w = window();
@@ -226,6 +257,75 @@ TEST_F(MaintenanceTest, AnOldFileHeldOpenAsksWhatToDo) {
   }
 }
 
+TEST_F(MaintenanceTest, AnOldFileAnotherProgramReadsIsHeldUntilItLetsGo) {
+  const QString path = tablefiles::make("BANUSI", 4);
+  const QByteArray before = tablefiles::bytes(path);
+  const QStringList rows = tablefiles::rows(path, "BANUSI");
+  OtherProgram other(path);
+  ASSERT_TRUE(other.holds());
+  EXPECT_TRUE(store::fileHeld(path));
+
+  // Ignore keeps the file the other program reads.
+  acting.answers = {msgbox::vbIgnore};
+  window()->tmrMaintenance_Timer();
+  EXPECT_EQ(acting.prompts(), QStringList({"データベースに書き込めません"}));
+  EXPECT_TRUE(tablefiles::bytes(path) == before);
+
+  // Retry once it has let go replaces it.
+  acting.shown.clear();
+  acting.answers = {msgbox::vbRetry};
+  acting.onShow = [&] { other.letGo(); };
+  const ino_t inode = inodeOf(path);
+  auto w = window();
+  w->tmrMaintenance_Timer();
+  EXPECT_EQ(acting.prompts(), QStringList({"データベースに書き込めません"}));
+  EXPECT_EQ(w->index(), 1);
+  EXPECT_NE(inodeOf(path), inode);
+  EXPECT_EQ(tablefiles::rows(path, "BANUSI"), rows);
+  EXPECT_FALSE(store::fileHeld(path));
+}
+
+TEST_F(MaintenanceTest, ACancelWhileTheIndexesAreMadeWaitsForThemAndKeepsEveryOldFile) {
+  // The cancel button, and the window's close box, clicked while the window
+  // has its turn in the middle of the index step.
+  for (const bool byCloseBox : {false, true}) {
+    SCOPED_TRACE(byCloseBox);
+    startAfresh();
+    const QString banusi = tablefiles::make("BANUSI", 3000);
+    const QString bataijyu = tablefiles::make("BATAIJYU", 2);
+    const QByteArray banusiBefore = tablefiles::bytes(banusi), bataijyuBefore = tablefiles::bytes(bataijyu);
+    // As the program opens it: it deletes itself once closed.
+    auto* opened = new frmDBMaintenance(clock());
+    opened->setAttribute(Qt::WA_DeleteOnClose);
+    opened->sliceRows = 1000;
+    opened->statementTurnMs = 0;
+    opened->show();
+    const QPointer<frmDBMaintenance> w(opened);
+    int indexTurns = 0;
+    frmDBMaintenance::setSliceObserver([&](int) {
+      if (!w || !w->lblInfo[1]->text().endsWith("テーブルインデックスを作成中です。")) return;
+      // The click reaches the window as an event of its next turn.
+      if (++indexTurns == 1)
+        QMetaObject::invokeMethod(
+            w, [&] { byCloseBox ? (void)w->close() : w->cmdCancel->click(); }, Qt::QueuedConnection);
+    });
+    opened->tmrMaintenance_Timer();
+    frmDBMaintenance::setSliceObserver(nullptr);
+
+    EXPECT_GE(indexTurns, 3);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_EQ(acting.prompts(), QStringList({"中断しました。"}));
+    EXPECT_EQ(acting.shown[0].title, "Garnoll：データベースメンテナンス");
+    EXPECT_TRUE(tablefiles::bytes(banusi) == banusiBefore);
+    EXPECT_TRUE(tablefiles::bytes(bataijyu) == bataijyuBefore);
+    EXPECT_FALSE(QFileInfo::exists(workFolder()));
+    EXPECT_TRUE(errorLines().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+  }
+}
+
 TEST_F(MaintenanceTest, AFailedCopyKeepsTheOldFileSaysWhyAndTheRunGoesOn) {
   const struct {
     const char* name;
@@ -258,9 +358,7 @@ TEST_F(MaintenanceTest, AFailedCopyKeepsTheOldFileSaysWhyAndTheRunGoesOn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QDir(store::dataDBFolder()).removeRecursively();
-    QDir().mkpath(store::dataDBFolder());
-    acting.shown.clear();
+    startAfresh();
     const QString old = tablefiles::make("BANUSI", 6);
     tablefiles::make("BATAIJYU", 2);
     bool faulted = false;

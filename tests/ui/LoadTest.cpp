@@ -1,6 +1,8 @@
 // A race from the store into the window: picked, loaded, shown, reloaded.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -8,10 +10,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "RaceTestSupport.h"
 #include "UiFixtures.h"
@@ -20,6 +24,9 @@
 #include "platform/Vb.h"
 #include "race/AE_drawGraph.h"
 #include "race/frmKaisai.h"
+#include "store/DataDBSetup.h"
+#include "store/Layout.h"
+#include "store/frmDBMaintenance.h"
 #include "ui/CA_babaFile.h"
 #include "ui/Paint.h"
 #include "ui/PictureWidget.h"
@@ -287,4 +294,108 @@ TEST_F(Load, ThePredictionBestTimeAndHeadToHeadTabsShowTheirTables) {
   EXPECT_FALSE(taisen.TextMatrix(3, 9).isEmpty());
   EXPECT_EQ(w.places().gridTaisen.height, 305 * 8);
   EXPECT_TRUE(host->shown.empty()) << host->prompts().join(QLatin1Char('|')).toStdString();
+}
+
+// What the database menu rebuilds or removes after a load: the loader keeps
+// its readers of RACE, UMA, UMA_RACE_A and UMA_RACE_B open from one load to
+// the next, which must not hold up a rebuild, nor keep a removed file.
+namespace {
+
+const QStringList kKeptByTheLoader = {"RACE", "UMA", "UMA_RACE_A", "UMA_RACE_B"};
+
+ino_t inodeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+QHash<QString, ino_t> inodesOf(const QStringList& tables) {
+  QHash<QString, ino_t> inodes;
+  for (const QString& t : tables) inodes[t] = inodeOf(store::tableFilePath(t));
+  return inodes;
+}
+
+void expectReplaced(const QHash<QString, ino_t>& before) {
+  for (auto it = before.begin(); it != before.end(); ++it)
+    EXPECT_NE(inodeOf(store::tableFilePath(it.key())), it.value()) << it.key().toStdString();
+}
+
+// The files of the store this program still has open after they were removed.
+QStringList removedFilesStillOpen() {
+  QStringList open;
+  for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files)) {
+    const QString target = fd.symLinkTarget();
+    if (target.contains("/dataDB/") && target.endsWith(" (deleted)")) open << target;
+  }
+  return open;
+}
+
+class AfterALoad : public Load {
+ protected:
+  AA_main& loadedRace() {
+    AA_main& w = storedRace();
+    selectRace();
+    w.cmdReadCyoku->click();
+    EXPECT_EQ(umaCount, 4);
+    return w;
+  }
+  // The race loads from the files as they are now, without a message.
+  void expectTheRaceLoads(AA_main& w) {
+    umaCount = 0;
+    w.cmdReadCyoku->click();
+    EXPECT_EQ(umaCount, 4);
+    EXPECT_TRUE(host->shown.empty()) << host->prompts().join(QLatin1Char('|')).toStdString();
+  }
+};
+
+}  // namespace
+
+TEST_F(AfterALoad, TheMenuCompactionRebuildsItsSixFilesWithoutAQuestion) {
+  AA_main& w = loadedRace();
+  int maintenance = 0;
+  ui::routines().showMaintenance = [&] { ++maintenance; };
+  const QHash<QString, ino_t> before = inodesOf({"RACE", "TOKU", "TOKU_RACE", "UMA", "UMA_RACE_A", "UMA_RACE_B"});
+
+  w.menu_DB_saiteki->trigger();
+  EXPECT_EQ(maintenance, 1);
+  expectReplaced(before);
+  expectTheRaceLoads(w);
+}
+
+TEST_F(AfterALoad, AMaintenanceRunRebuildsTheFilesOfARaceLoadedWhileItRuns) {
+  AA_main& w = loadedRace();
+  const QHash<QString, ino_t> before = inodesOf(kKeptByTheLoader);
+  ui::call(ui::routines().showMaintenance);
+  QPointer<frmDBMaintenance> maintenance;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* found = qobject_cast<frmDBMaintenance*>(widget); found && found->isVisible()) maintenance = found;
+  ASSERT_FALSE(maintenance.isNull());
+  maintenance->tmrMaintenance->stop();  // the test ticks it
+
+  // The window is modeless: the user loads the race again between two of
+  // its files, before it reaches RACE (entry 34).
+  for (int guard = 0; maintenance && maintenance->index() < 30 && guard < 100; ++guard)
+    maintenance->tmrMaintenance_Timer();
+  expectTheRaceLoads(w);
+  for (int guard = 0; maintenance && maintenance->isVisible() && guard < 100; ++guard)
+    maintenance->tmrMaintenance_Timer();
+
+  ASSERT_FALSE(maintenance.isNull());
+  EXPECT_EQ(maintenance->index(), 46);
+  EXPECT_FALSE(maintenance->isVisible());
+  expectReplaced(before);
+  expectTheRaceLoads(w);
+}
+
+TEST_F(AfterALoad, TheReinitialisationRemovesEveryFileOfTheStoreForGood) {
+  AA_main& w = loadedRace();
+  const QHash<QString, ino_t> before = inodesOf(kKeptByTheLoader);
+
+  host->answers = {msgbox::vbOK, msgbox::vbOK};
+  w.menu_db_ini->trigger();
+  EXPECT_EQ(host->prompts(), QStringList({"過去データが全て消去されます、よろしいですか？", "本当によろしいですか？",
+                                          "JRA-VAV読み込みデータベースを初期化しました"}));
+  EXPECT_TRUE(store::missingTableFiles().isEmpty());
+  expectReplaced(before);
+  // Nothing of the old store stays on the disk.
+  EXPECT_EQ(removedFilesStillOpen(), QStringList());
 }

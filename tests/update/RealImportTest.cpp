@@ -1,6 +1,8 @@
 // The download run with the program's own importers on a temporary store:
 // a small fixture imported end to end, and a run killed midway that, run
 // again, leaves the database of one uninterrupted run.
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -10,11 +12,15 @@
 #include <csignal>
 
 #include "UpdateFixture.h"
+#include "analysis/TrackFileLayout.h"
 #include "importers/ImportFrame.h"
 #include "importers/ImporterTable.h"
 #include "importers/clsImportUM.h"
 #include "jvdata/JVRecordBuilder.h"
 #include "platform/Db.h"
+#include "race/AA_mainLink.h"
+#include "race/AA_readData.h"
+#include "racemodel/ZA_public.h"
 #include "store/DataDBSetup.h"
 #include "store/Layout.h"
 #include "support/FullDisk.h"
@@ -43,6 +49,11 @@ jvdata::FieldValues race(int raceNum) {
           {"Nichiji", "02"}, {"RaceNum", QStringLiteral("%1").arg(raceNum, 2, 10, QLatin1Char('0'))}};
 }
 
+ino_t inodeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 QString horse(int n) { return QStringLiteral("20191%1").arg(n, 5, 10, QLatin1Char('0')); }
 
 // Horses; jockeys; races with their runners, every race confirmed by a later
@@ -50,19 +61,29 @@ QString horse(int n) { return QStringLiteral("20191%1").arg(n, 5, 10, QLatin1Cha
 std::vector<update::JVLinkSimulator::StoredFile> fixture(int races, int runners) {
   std::vector<QByteArray> horses, jockeys, day;
   for (int h = 1; h <= races * runners; ++h)
-    horses.push_back(build("UM", "1", {{"KettoNum", horse(h)}, {"Bamei", QStringLiteral("テストホース%1").arg(h)}}));
+    horses.push_back(build(
+        "UM", "1", {{"KettoNum", horse(h)}, {"Bamei", QStringLiteral("テストホース%1").arg(h)}, {"RaceCount", "001"}}));
   for (int j = 1; j <= 3; ++j)
     jockeys.push_back(build(
         "KS", "1", {{"KisyuCode", QStringLiteral("0100%1").arg(j)}, {"KisyuName", QStringLiteral("騎手%1").arg(j)}}));
   for (int r = 1; r <= races; ++r) {
     jvdata::FieldValues ra = race(r);
-    ra << qMakePair(QStringLiteral("Kyori"), QStringLiteral("1600"));
+    const QString count = QStringLiteral("%1").arg(runners, 2, 10, QLatin1Char('0'));
+    ra << qMakePair(QStringLiteral("Kyori"), QStringLiteral("1600")) << qMakePair(QStringLiteral("TrackCD"), "11")
+       << qMakePair(QStringLiteral("HassoTime"), "1000") << qMakePair(QStringLiteral("SibaBabaCD"), "1")
+       << qMakePair(QStringLiteral("TorokuTosu"), count) << qMakePair(QStringLiteral("SyussoTosu"), count);
     day.push_back(build("RA", "7", ra));
     for (int u = 1; u <= runners; ++u) {
       jvdata::FieldValues se = race(r);
       se << qMakePair(QStringLiteral("Umaban"), QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0')))
          << qMakePair(QStringLiteral("KettoNum"), horse((r - 1) * runners + u))
-         << qMakePair(QStringLiteral("KakuteiJyuni"), QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0')));
+         << qMakePair(QStringLiteral("KakuteiJyuni"), QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0')))
+         << qMakePair(QStringLiteral("Ninki"), QStringLiteral("%1").arg(u, 2, 10, QLatin1Char('0')))
+         << qMakePair(QStringLiteral("Wakuban"), "1") << qMakePair(QStringLiteral("Barei"), "03")
+         << qMakePair(QStringLiteral("Futan"), "550") << qMakePair(QStringLiteral("Time"), "1345")
+         << qMakePair(QStringLiteral("TimeDiff"), "+000") << qMakePair(QStringLiteral("HaronTimeL3"), "345")
+         << qMakePair(QStringLiteral("BaTaijyu"), "480");
+      for (int c = 1; c <= 4; ++c) se << qMakePair(QStringLiteral("Jyuni%1c").arg(c), "01");
       day.push_back(build("SE", "7", se));
     }
   }
@@ -358,4 +379,42 @@ TEST_F(RealImportTest, AnOddsFileThatAFullDiskRefusesNamesTheDiskAsTheTablesDo) 
   EXPECT_EQ(prompts(), QStringList{failed + "\r\n" + QString::fromLatin1(odds)});
   EXPECT_EQ(loggedFailure(), failed);
   EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
+}
+
+TEST_F(RealImportTest, ACompactionAfterARaceWasLoadedRebuildsTheFilesTheLoaderKeepsOpen) {
+  makeStore();
+  const std::vector<update::JVLinkSimulator::StoredFile> files = fixture(2, 4);
+  for (const auto& f : files) sim.addFile(f);
+  ASSERT_EQ(importWith(sim).kind, update::Outcome::Completed);
+  ASSERT_TRUE(QFile::copy(VELTRANO_SOURCE_DIR "/data/codetable/CodeTable.csv", folder.file("CodeTable.csv")));
+  TrackFile::createFile(TrackFile::defaultPath(), QString());
+  // The first race of the fixture, loaded as the main window's selectors name it.
+  ZA_public::iniRaceData();
+  const QStringList selectors = {ZA_public::jyoName[6], "2024", "01", "02", "01", "出馬表"};
+  for (int i = 0; i < 6; ++i) mainWindow().setComboText(i, selectors[i]);
+  ASSERT_TRUE(AA_readData::readData()) << prompts().join('|').toStdString();
+  ASSERT_EQ(ZA_public::umaCount, 4);
+  const QStringList kept = {"RACE", "UMA", "UMA_RACE_A", "UMA_RACE_B"};
+  QHash<QString, ino_t> inodes;
+  for (const QString& t : kept) inodes[t] = inodeOf(store::tableFilePath(t));
+
+  // A download whose switches come after a runner, a race and a horse: each
+  // compacts the files of that kind. A question would be answered Ignore.
+  host->shown.clear();
+  host->answers = {msgbox::vbIgnore, msgbox::vbIgnore, msgbox::vbIgnore, msgbox::vbIgnore, msgbox::vbIgnore};
+  update::JVLinkSimulator next;
+  next.addFile(stored("RACE", "20240107100000", {files[2].records[1]}));
+  next.addFile(stored("RACE", "20240107110000", {files[2].records[0]}));
+  next.addFile(stored("TCOV", "20240107120000", {files[0].records[0]}));
+  next.addFile(stored("RCOV", "20240107130000", {files[1].records[0]}));
+  ASSERT_EQ(importWith(next, [](update::DownloadDeps& d) { d.optimizeThreshold = 0; }).kind,
+            update::Outcome::Completed);
+  EXPECT_EQ(prompts(), QStringList({"データ読込み完了"}));
+  EXPECT_EQ(logLines.count("最適化：リネーム成功"), 4);
+  for (const QString& t : kept) EXPECT_NE(inodeOf(store::tableFilePath(t)), inodes[t]) << t.toStdString();
+
+  // The next load reads the new files.
+  ZA_public::umaCount = 0;
+  EXPECT_TRUE(AA_readData::readData());
+  EXPECT_EQ(ZA_public::umaCount, 4);
 }
