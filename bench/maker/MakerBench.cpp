@@ -121,7 +121,7 @@ void BM_CrawlDay(benchmark::State& state) {
 BENCHMARK(BM_CrawlDay)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The export of the world's last whole month (about 290 races of some 4,000
-// runners) into a sibling's database made anew, and the same month again,
+// runners) into an empty sibling's database, and the same month again,
 // every row updated in place.
 DD_WriteSisuu::Panel lastWholeMonth() {
   const QDate month = kEnd.addMonths(-1);
@@ -141,6 +141,7 @@ void BM_ExportMonth(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     QFile::remove(MakerFiles::narDataPath());
+    synthworld::writeSiblingDatabase(MakerFiles::narDataPath(), QString());
     state.ResumeTiming();
     DD_WriteSisuu::writeSisuuMonth(lastWholeMonth());
   }

@@ -80,17 +80,21 @@ Figures figuresOf(db::Connection& anal, const QDate& from, const QDate& to) {
   return {v[0].toLongLong(), v[1].toLongLong(), v[2].toLongLong(), v[3].toLongLong(), v[4].toLongLong()};
 }
 
-// The stake of a race is ten 100-yen tickets of a five-horse box; the page
-// shows the return with a factor of 1.05. A period without counted races
-// has no rates.
+// The page shows both rates with a factor of 1.05, the hit rate as well as
+// the return: readers of the published pages compare them with earlier
+// months, which always carried it. A period without counted races has no
+// rates.
+QString rate(double share) { return vb::Format(share * 1.05, u"0.0%"); }
+
+// The stake of a race is ten 100-yen tickets of a five-horse box.
 QString returnRate(qint64 sum, qint64 counted) {
   if (counted == 0) return QString();
-  return vb::Format(double(sum) / (double(counted) * 1000) * 1.05, u"0.0%");
+  return rate(double(sum) / (double(counted) * 1000));
 }
 
 QString hitRate(qint64 hits, qint64 counted) {
   if (counted == 0) return QString();
-  return vb::Format(double(hits) / double(counted), u"0.0%");
+  return rate(double(hits) / double(counted));
 }
 
 QString rateRow(const QString& label, const Figures& f) {

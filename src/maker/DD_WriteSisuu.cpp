@@ -55,7 +55,7 @@ class Files {
  public:
   Files() {
     const QString password = ZB_function::trackFilePassword();
-    MakerFiles::ensureNarData(MakerFiles::narDataPath());
+    MakerFiles::requireNarData(MakerFiles::narDataPath());
     ZB_function::openSubConn(1, store::tableFilePath(QStringLiteral("RACE")), QString());
     ZB_function::openSubConn(2, store::tableFilePath(QStringLiteral("UMA_RACE_A")), QString());
     ZB_function::openSubConn(3, store::tableFilePath(QStringLiteral("UMA_RACE_B")), QString());
@@ -165,7 +165,7 @@ bool writeSisuuMonth(const Panel& panel) {
       exportDay(day, files);
     }
   } catch (...) {
-    // A race that failed is named already; this is the file made or a day committed.
+    // A race that failed is named already; this is a day committed.
     diskfull::rethrowInWords(MakerFiles::narDataPath(), kWork);
   }
   msgbox::MsgBox(QStringLiteral("完了"), msgbox::vbOKOnly);

@@ -224,23 +224,25 @@ void ensureWorkingDatabase(const QString& path) {
 
 void ensureTemplate(const QString& path) {
   if (QFileInfo::exists(path)) return;
-  const QString password = ZB_function::trackFilePassword();
   const QString installed = TrackFile::defaultPath();
+  // An edition takes its base times, draw and jockey tables from the
+  // template: one made of nothing would publish an edition without them.
+  if (!QFileInfo::exists(installed))
+    throw VbError(vberr::kFileNotFound,
+                  QStringLiteral("テンプレート %1 がありません。先に「馬場情報ファイル更新」で馬場情報ファイルを"
+                                 "インストールしてください（テンプレートはインストールした %2 から作ります）。")
+                      .arg(path, installed));
+  const QString password = ZB_function::trackFilePassword();
   makeWhole(path, [&](const QString& work) {
     TrackFile::createFile(work, password);
     db::Connection conn;
     db::CloseOnExit closing(conn);
     conn.open(work, password);
-    const bool fromInstalled = QFileInfo::exists(installed);
-    if (fromInstalled) conn.attach(installed, QStringLiteral("installed"));
+    conn.attach(installed, QStringLiteral("installed"));
     conn.beginTrans();
-    if (fromInstalled) {
-      for (const TrackFile::Table& t : TrackFile::layout())
-        conn.execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM installed.%1")
-                         .arg(db::quoteIdent(t.name), columnList(t)));
-    } else {
-      TrackFile::Writer(conn).setEditionDate(QDate());
-    }
+    for (const TrackFile::Table& t : TrackFile::layout())
+      conn.execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM installed.%1")
+                       .arg(db::quoteIdent(t.name), columnList(t)));
     conn.commitTrans();
   });
 }
@@ -250,7 +252,18 @@ const std::vector<TrackFile::Table>& narLayout() {
   return tables;
 }
 
-void ensureNarData(const QString& path) { ensureTables(path, ZB_function::trackFilePassword(), narLayout()); }
+void requireNarData(const QString& path) {
+  if (!QFileInfo(path).isFile())
+    throw VbError(
+        vberr::kFileNotFound,
+        QStringLiteral("%1 がありません。指数の書き出しには、書き出し先のデータベースが要ります。").arg(path));
+  db::Connection conn;
+  db::CloseOnExit closing(conn);
+  conn.open(path, ZB_function::trackFilePassword());
+  for (const TrackFile::Table& t : narLayout())
+    if (!conn.tableExists(t.name))
+      throw VbError(vberr::kFileNotFound, QStringLiteral("%1 にテーブル %2 がありません。").arg(path, t.name));
+}
 
 const TrackFile::Table& analTable() {
   static const TrackFile::Table table = makeAnalTable();

@@ -52,16 +52,19 @@ void createWorkingDatabase(const QString& path);
 // markers could be NULL (R_sisuu and S_sisuu NOT NULL with 0 for "not
 // yet") is converted, its 0 markers becoming NULL.
 void ensureWorkingDatabase(const QString& path);
-// Makes the template when it is missing: the five tables of the installed
-// Moskel.dat when there is one, else empty tables and one `version` row.
+// Makes the template when it is missing from the five tables of the
+// installed Moskel.dat. Without one, VbError 53 names the template and asks
+// for a track information file to be installed first; nothing is made.
 void ensureTemplate(const QString& path);
 
 // The two tables the export writes into NAR_data.dat: T_Rdata, one row per
 // race keyed by R_code ("Ｊ東京09050311"), and T_Useiseki, one row per race
 // and horse (R_code and U_name).
 const std::vector<TrackFile::Table>& narLayout();
-// Makes NAR_data.dat, or a table of it, when missing.
-void ensureNarData(const QString& path);
+// The sibling product makes NAR_data.dat and its two tables; this program
+// only writes into them. VbError 53 names the file, or the file and the
+// table, that is missing; nothing is made.
+void requireNarData(const QString& path);
 
 // The table Anal of Anal.mdb, one row per published race: Date (the race
 // day, stored as the track information file stores its days), Zyo (the

@@ -43,6 +43,31 @@ class Edition : public MakerTest {
 
   QString edition() const { return MakerFiles::editionPath(kNewest); }
 
+  // The error a build of 2006 stops with; a build that ends is a failure.
+  static VbError failedBuild(DB_calSisuu::Bar& step) {
+    DB_calSisuu::Bar rows;
+    DB_calSisuu::Panel panel{QStringLiteral("2006"), step, rows, {}};
+    try {
+      DB_calSisuu::makeBabaFile(panel);
+    } catch (const VbError& e) {
+      return e;
+    }
+    ADD_FAILURE() << "no error";
+    return VbError(0, QString());
+  }
+
+  // One race of 2006 in the store, on 23 December, rated on a day that has
+  // ten (base time 100.0 s): the day's variant is (-4.0 + 9 * 0.5) / 10.
+  void addRaceOfARatedDay() {
+    RaceRow r;
+    r.monthDay = QStringLiteral("1223");
+    addRace(r);
+    std::vector<Result> results;
+    for (int p = 1; p <= 16; ++p) results.push_back({p, QStringLiteral("1360")});
+    addResults(r, results);
+    addRatedDay(r.jyo, QDate(2006, 12, 23), 1, 2, std::vector<double>(9, 0.5));
+  }
+
   static qint64 count(const QString& file, const QString& sql) {
     db::Connection c;
     c.open(file);
@@ -145,15 +170,29 @@ TEST_F(Edition, WithoutVariantsOrAVersionRowTheBuildStopsBeforeAnyEdition) {
   EXPECT_TRUE(host->shown.empty());
 }
 
+// With neither a template nor an installed track file, an edition would
+// lack the base times, draw and jockey tables: the build stops at its last
+// step and leaves the working database as the steps before left it.
+TEST_F(Edition, WithoutTemplateOrInstalledTrackFileTheBuildStopsNamingTheTemplate) {
+  QFile::remove(folder.file(QStringLiteral("Moskel.dat")));
+  addRaceOfARatedDay();
+  DB_calSisuu::Bar step;
+  const QString why = failedBuild(step).description();
+  EXPECT_TRUE(why.startsWith(QStringLiteral("馬場情報ファイルの作成を手順7"))) << why.toStdString();
+  EXPECT_TRUE(why.contains(MakerFiles::templatePath())) << why.toStdString();
+  EXPECT_TRUE(why.contains(QStringLiteral("インストールしてください"))) << why.toStdString();
+  EXPECT_TRUE(host->shown.empty());
+  EXPECT_FALSE(QFileInfo::exists(MakerFiles::templatePath()));
+  EXPECT_TRUE(QDir(ZB_function::getAppPath() + QStringLiteral("情報ファイル"))
+                  .entryList({QStringLiteral("JRA*")}, QDir::Files)
+                  .isEmpty());
+  // Steps 1 to 6 did their work: the day's variant is worked out.
+  EXPECT_NEAR(scalar(QStringLiteral("SELECT S_sisuu FROM T_sisuu WHERE S_date = '2006-12-23'")).toDouble(),
+              (-4.0 + 9 * 0.5) / 10, 1e-6);
+}
+
 TEST_F(Edition, TheWholeBuildRunsTheStepsInOrderAndHidesTheFormBeforeTheEdition) {
-  // One race of 2006 in the store, rated on a day that has ten.
-  RaceRow r;
-  r.monthDay = QStringLiteral("1223");
-  addRace(r);
-  std::vector<Result> results;
-  for (int p = 1; p <= 16; ++p) results.push_back({p, QStringLiteral("1360")});
-  addResults(r, results);
-  addRatedDay(r.jyo, QDate(2006, 12, 23), 1, 2, std::vector<double>(9, 0.5));  // base time 100.0 s
+  addRaceOfARatedDay();
   RecordingBar step, rows;
   QStringList order;
   DB_calSisuu::Panel panel{QStringLiteral("2006"), step, rows, [&] {
@@ -198,17 +237,12 @@ TEST_F(Edition, AStepThatFailsIsNamedWithItsCauseAndKeepsWhatWasSaved) {
   after.raceNum = QStringLiteral("03");
   after.monthDay = QStringLiteral("1223");  // read after the others (newest first)
   addRace(after);
-  DB_calSisuu::Bar step, rows;
-  DB_calSisuu::Panel panel{QStringLiteral("2006"), step, rows, {}};
-  try {
-    DB_calSisuu::makeBabaFile(panel);
-    FAIL() << "no error";
-  } catch (const VbError& e) {
-    EXPECT_EQ(e.number(), vberr::kTypeMismatch);
-    EXPECT_TRUE(
-        e.description().startsWith(QStringLiteral("馬場情報ファイルの作成を手順1（レースの取込み）で中断しました。\n")))
-        << e.description().toStdString();
-  }
+  DB_calSisuu::Bar step;
+  const VbError e = failedBuild(step);
+  EXPECT_EQ(e.number(), vberr::kTypeMismatch);
+  EXPECT_TRUE(
+      e.description().startsWith(QStringLiteral("馬場情報ファイルの作成を手順1（レースの取込み）で中断しました。\n")))
+      << e.description().toStdString();
   EXPECT_EQ(step.value(), 1);
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_Rdata WHERE R_code = ?"), {good.code()}).toInt(), 1);
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_Rdata WHERE R_code = ?"), {after.code()}).toInt(), 0);

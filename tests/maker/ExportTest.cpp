@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "RaceTestSupport.h"
+#include "TrackFiles.h"
 #include "WebFixtures.h"
 #include "maker/DD_WriteSisuu.h"
 #include "maker/MakerFiles.h"
@@ -32,8 +33,15 @@ class Export : public racetest::RaceTest {
     track.avetime.push_back({QStringLiteral("08"), QStringLiteral("ave"), 1800, 0, 112.0});
     track.edition = kDay;
     world.setTrack(track);
+    freshNarData();
   }
   ~Export() override { kanriMode = false; }
+
+  // The sibling product's database as the sibling makes it, without rows.
+  static void freshNarData() {
+    QFile::remove(MakerFiles::narDataPath());
+    synthworld::writeSiblingDatabase(MakerFiles::narDataPath(), ZB_function::trackFilePassword());
+  }
 
   // A race of the day with its runners numbered 1, 2, ... in order.
   static void race(racetest::Batch& b, racetest::Race r, const std::vector<Runner>& runners) {
@@ -255,7 +263,7 @@ TEST_F(Export, TheShownRaceIsTheModelsAgainAfterTheExportAndAfterAFailure) {
 
   // A runner numbered above the race's registered horses stops the export
   // at its race; the races written before stay, the failing one has none.
-  QFile::remove(MakerFiles::narDataPath());
+  freshNarData();
   {
     racetest::Batch b;
     racetest::Entry e;
@@ -304,26 +312,57 @@ TEST_F(Export, TheMonthEndsWithItsLastDayAndAMonthThatIsNoMonthIsRefused) {
 TEST_F(Export, AFullDiskStopsTheExportNamingTheDiskNotInSQLitesWords) {
   storeDay();
   const QString words = fullDiskWords(ZB_function::getAppPath(), QStringLiteral("指数の書き出し"));
-  // The first race of the day is 京都 01: its rows cannot be written; or the
-  // sibling's database cannot even be made.
-  const struct {
-    bool made;
-    QString told;
-  } cases[] = {
-      {true, QStringLiteral("指数の書き出しを 2009/05/03 京都01R で中断しました。\n") + words},
-      {false, words},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.made);
-    QFile::remove(MakerFiles::narDataPath());
-    if (c.made) MakerFiles::ensureNarData(MakerFiles::narDataPath());
-    const FullDisk disk(MakerFiles::narDataPath());
+  // The first race of the day is 京都 01: its rows cannot be written.
+  const FullDisk disk(MakerFiles::narDataPath());
+  try {
+    exportMonth(QStringLiteral("2009"), QStringLiteral("05"));
+    ADD_FAILURE() << "the export went on";
+  } catch (const VbError& e) {
+    EXPECT_EQ(e.description(), QStringLiteral("指数の書き出しを 2009/05/03 京都01R で中断しました。\n") + words);
+  }
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+}
+
+// The sibling product makes its database: without it, or without one of its
+// two tables, the export stops before the first day, naming what it looked
+// for, and writes nothing.
+TEST_F(Export, WithoutTheSiblingsDatabaseOrOneOfItsTablesTheExportStopsBeforeTheFirstDay) {
+  storeDay();
+  const auto expectRefused = [this](const QString& named) {
     try {
       exportMonth(QStringLiteral("2009"), QStringLiteral("05"));
       ADD_FAILURE() << "the export went on";
     } catch (const VbError& e) {
-      EXPECT_EQ(e.description(), c.told);
+      EXPECT_EQ(e.number(), vberr::kFileNotFound);
+      EXPECT_TRUE(e.description().contains(named)) << e.description().toStdString();
     }
-    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    EXPECT_TRUE(days.isEmpty());
+    EXPECT_TRUE(host->shown.empty());
+  };
+  QFile::remove(MakerFiles::narDataPath());
+  expectRefused(MakerFiles::narDataPath());
+  EXPECT_FALSE(QFileInfo::exists(MakerFiles::narDataPath()));
+
+  for (const char* table : {"T_Rdata", "T_Useiseki"}) {
+    freshNarData();
+    {
+      db::Connection nar;
+      nar.open(MakerFiles::narDataPath());
+      nar.execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(table));
+    }
+    expectRefused(QString::fromLatin1(table));
+    const QString other =
+        QString::fromLatin1(table) == u"T_Rdata" ? QStringLiteral("T_Useiseki") : QStringLiteral("T_Rdata");
+    EXPECT_EQ(count(other), 0) << table;
   }
+
+  // Under a folder named Pendrikol the file is looked for in the sibling's
+  // folder beside it, even when the application folder holds one.
+  const QString saved = ZB_function::appPath;
+  ZB_function::appPath = saved + QStringLiteral("Pendrikol/");
+  QDir().mkpath(ZB_function::appPath);
+  synthworld::writeSiblingDatabase(ZB_function::appPath + QStringLiteral("NAR_data.dat"),
+                                   ZB_function::trackFilePassword());
+  expectRefused(saved + QStringLiteral("Quendrel/NAR_data.dat"));
+  ZB_function::appPath = saved;
 }

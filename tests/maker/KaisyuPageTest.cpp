@@ -57,13 +57,14 @@ TEST_F(KaisyuPage, TheFiguresOfTheYearAndTheMonthAndTheMonthsHighPayouts) {
 
   const QString text = pageOf(QStringLiteral("2009"), QStringLiteral("05"));
   EXPECT_TRUE(text.contains(QStringLiteral("<H3>Taskoren回収率実績  2009/05月</H3>"))) << text.toStdString();
-  // The year to date stands first; the hit rate is hits / races.
+  // The year to date stands first; both rates carry the factor 1.05, the
+  // hit rate too (4 hits in 20 races show as 21.0%, 1 in 20 as 5.3%).
   const QString year =
-      rateRow(QStringLiteral("2009年累計"), {QStringLiteral("210.0%"), QStringLiteral("20.0%"), QStringLiteral("25"),
-                                             QStringLiteral("317.8%"), QStringLiteral("8.0%"), QStringLiteral("25")});
+      rateRow(QStringLiteral("2009年累計"), {QStringLiteral("210.0%"), QStringLiteral("21.0%"), QStringLiteral("25"),
+                                             QStringLiteral("317.8%"), QStringLiteral("8.4%"), QStringLiteral("25")});
   const QString month =
-      rateRow(QStringLiteral("2009/05単月"), {QStringLiteral("157.5%"), QStringLiteral("20.0%"), QStringLiteral("20"),
-                                              QStringLiteral("239.8%"), QStringLiteral("5.0%"), QStringLiteral("20")});
+      rateRow(QStringLiteral("2009/05単月"), {QStringLiteral("157.5%"), QStringLiteral("21.0%"), QStringLiteral("20"),
+                                              QStringLiteral("239.8%"), QStringLiteral("5.3%"), QStringLiteral("20")});
   EXPECT_TRUE(text.contains(year + month + QStringLiteral("</TBODY></TABLE>"))) << text.toStdString();
   // 5000 yen is listed, 4,990 not; the newer day first, then the race
   // number; the quinella list with two marks, the trio list with three.
@@ -84,7 +85,7 @@ TEST_F(KaisyuPage, InJanuaryTheYearIsTheMonthAndAMonthWithoutRacesHasNoRates) {
   addAnal(hit(QDate(2009, 1, 4), 11, 6000));
   misses(QDate(2009, 1, 5), 3);
   const QString january = pageOf(QStringLiteral("2009"), QStringLiteral("01"));
-  const QStringList figures = {QStringLiteral("157.5%"), QStringLiteral("25.0%"), QStringLiteral("4"),
+  const QStringList figures = {QStringLiteral("157.5%"), QStringLiteral("26.3%"), QStringLiteral("4"),
                                QStringLiteral("0.0%"),   QStringLiteral("0.0%"),  QStringLiteral("4")};
   EXPECT_TRUE(january.contains(rateRow(QStringLiteral("2009年累計"), figures) +
                                rateRow(QStringLiteral("2009/01単月"), figures)))

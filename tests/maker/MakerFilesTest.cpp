@@ -103,13 +103,19 @@ TEST(MakerFiles, AWorkingDatabaseWithZeroMarkersIsConvertedOnceTheirZerosBecomin
   EXPECT_EQ(rows(path, QStringLiteral("SELECT R_sisuu FROM T_Rdata WHERE R_code = 'b'")), QStringList{"0"});
 }
 
-TEST(MakerFiles, TheTemplateIsMadeFromTheInstalledTrackFileOrEmptyWithOneVersionRow) {
+TEST(MakerFiles, TheTemplateIsMadeOnlyFromTheInstalledTrackFile) {
   TempAppFolder folder;
   const QString templ = MakerFiles::templatePath();
-  MakerFiles::ensureTemplate(templ);
-  EXPECT_EQ(rows(templ, QStringLiteral("SELECT COUNT(*) FROM version")), QStringList{"1"});
-  EXPECT_EQ(rows(templ, QStringLiteral("SELECT COUNT(*) FROM T_avetime")), QStringList{"0"});
-  QFile::remove(templ);
+  // Without an installed track file there is nothing to make it from.
+  try {
+    MakerFiles::ensureTemplate(templ);
+    ADD_FAILURE() << "no error";
+  } catch (const VbError& e) {
+    EXPECT_EQ(e.number(), vberr::kFileNotFound);
+    EXPECT_TRUE(e.description().contains(templ)) << e.description().toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(templ));
+  EXPECT_FALSE(QFileInfo::exists(templ + QStringLiteral(".new")));
 
   anatest::TrackRows installed;
   installed.edition = QDate(2006, 12, 10);
@@ -147,21 +153,4 @@ TEST(MakerFiles, TheSiblingsDatabaseLiesInItsOwnFolderBesideThisOne) {
     EXPECT_EQ(MakerFiles::narDataPath(), QString::fromLatin1(expected)) << app;
   }
   ZB_function::appPath = saved;
-}
-
-TEST(MakerFiles, TheSiblingsDatabaseIsMadeWhenMissingAndATableItLacksIsAdded) {
-  TempAppFolder folder;
-  const QString path = MakerFiles::narDataPath();
-  MakerFiles::ensureNarData(path);
-  for (const TrackFile::Table& t : MakerFiles::narLayout())
-    EXPECT_EQ(rows(path, QStringLiteral("SELECT COUNT(*) FROM ") + t.name), QStringList{"0"}) << t.name.toStdString();
-  {
-    db::Connection c;
-    c.open(path);
-    c.execute(QStringLiteral("INSERT INTO T_Rdata (R_code) VALUES ('Ｊ東京09050311')"));
-    c.execute(QStringLiteral("DROP TABLE T_Useiseki"));
-  }
-  MakerFiles::ensureNarData(path);
-  EXPECT_EQ(rows(path, QStringLiteral("SELECT R_code FROM T_Rdata")), QStringList{QStringLiteral("Ｊ東京09050311")});
-  EXPECT_EQ(rows(path, QStringLiteral("SELECT COUNT(*) FROM T_Useiseki")), QStringList{"0"});
 }

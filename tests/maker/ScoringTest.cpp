@@ -140,7 +140,7 @@ TEST_F(Scoring, TheRunsWriteThePageAndSayWhereAndTheWebRunScoresNothing) {
             QStringList{folder.file(QStringLiteral("01回収率.html")) + QStringLiteral(" へ出力しました")});
   EXPECT_TRUE(
       page(QStringLiteral("01回収率.html"))
-          .contains(QStringLiteral("<TD>2009/05単月</TD><TD>129.2%</TD><TD>100.0%</TD><TD>1</TD><TD>478.8%</TD>")))
+          .contains(QStringLiteral("<TD>2009/05単月</TD><TD>129.2%</TD><TD>105.0%</TD><TD>1</TD><TD>478.8%</TD>")))
       << page(QStringLiteral("01回収率.html")).toStdString();
 }
 

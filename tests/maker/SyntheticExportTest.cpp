@@ -63,6 +63,7 @@ TEST(SyntheticExport, EveryCentralRaceOfTheMonthWithItsRunnersAndTheirIndices) {
   QFile::copy(QStringLiteral(VELTRANO_SOURCE_DIR "/data/codetable/CodeTable.csv"),
               folder.file(QStringLiteral("CodeTable.csv")));
   synthworld::writeTrackFile(w, TrackFile::defaultPath(), QString());
+  synthworld::writeSiblingDatabase(MakerFiles::narDataPath(), QString());
   host->shown.clear();
   ZA_public::iniRaceData();
 

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 
 #include "RaceTestSupport.h"
+#include "TrackFiles.h"
 #include "UiFixtures.h"
 #include "maker/DA_Auto.h"
 #include "maker/DA_WebOut.h"
@@ -296,7 +297,7 @@ TEST_F(MakerMode, TheScoringThePagesAndTheExportRunFromTheFormAndTheShownRaceSta
   }
   EXPECT_TRUE(text(QStringLiteral("01回収率.html"))
                   .contains(QStringLiteral("<TD>") + year +
-                            QStringLiteral("/01単月</TD><TD>129.2%</TD><TD>100.0%</TD><TD>1</TD>")));
+                            QStringLiteral("/01単月</TD><TD>129.2%</TD><TD>105.0%</TD><TD>1</TD>")));
   host->shown.clear();
   form->cmdWriteKaisyu->click();
   EXPECT_EQ(host->prompts(), QStringList{page + QStringLiteral(" へ出力しました")});
@@ -307,6 +308,7 @@ TEST_F(MakerMode, TheScoringThePagesAndTheExportRunFromTheFormAndTheShownRaceSta
   EXPECT_TRUE(text(QStringLiteral("重賞成績.html")).contains(QStringLiteral("<TD>中山金杯")));
 
   host->shown.clear();
+  synthworld::writeSiblingDatabase(MakerFiles::narDataPath(), ZB_function::trackFilePassword());
   form->cmbNen02->setCurrentText(year);
   form->cmbTuki02->setCurrentText(QStringLiteral("01"));
   form->cmdWriteSisuu->click();

@@ -220,6 +220,19 @@ void writeMakerFiles(const World& w, const QString& appFolder, const QString& pa
   QDir().mkpath(QFileInfo(sibling).absolutePath());
   if (!QFileInfo::exists(sibling))
     createTrackFile(sibling, password, [&](TrackFile::Writer& out) { write(out, w, false, true); });
+  QString nar = folder.absolutePath() + QStringLiteral("/NAR_data.dat");
+  nar.replace(QStringLiteral("/Pendrikol"), QStringLiteral("/Quendrel"));
+  QDir().mkpath(QFileInfo(nar).absolutePath());
+  if (!QFileInfo::exists(nar)) writeSiblingDatabase(nar, password);
+}
+
+void writeSiblingDatabase(const QString& path, const QString& password) {
+  db::Connection conn;
+  conn.open(path, password, db::OpenMode::CreateNew);
+  conn.beginTrans();
+  for (const TrackFile::Table& t : MakerFiles::narLayout()) TrackFile::createTable(conn, t);
+  conn.commitTrans();
+  conn.close();
 }
 
 void writeTrueVariants(const World& w, const QString& path) {

@@ -22,9 +22,13 @@ void writeTrackFile(const World& w, const QString& path, const QString& password
 // (empty T_Rdata and T_sisuu, T_avetime with the base time of every class
 // as the edition build forms classes), the template 情報ファイル/motofile.mdb
 // (a track information file without variants), and the sibling product's
-// Vostrane_data.dat with the local racecourses' variants. Existing files
-// are left as they are.
+// Vostrane_data.dat with the local racecourses' variants and its empty
+// NAR_data.dat (writeSiblingDatabase). Existing files are left as they are.
 void writeMakerFiles(const World& w, const QString& appFolder, const QString& password);
+
+// The sibling product's NAR_data.dat with the two tables the export writes
+// into, empty, as the sibling product makes it. The file must not exist.
+void writeSiblingDatabase(const QString& path, const QString& password);
 
 // The true variants beside the track file, as CSV (UTF-8): day, racecourse,
 // surface, going, the variant in seconds per 1600 m, the flat races of the

@@ -30,8 +30,8 @@ struct Options {
   QCommandLineOption files{"files", "Folder for the data-service files.", "dir"};
   QCommandLineOption trackFile{"track-file", "Track information file to write (Moskel.dat).", "file"};
   QCommandLineOption variants{"true-variants", "CSV file of the true daily variants.", "file"};
-  QCommandLineOption maker{"maker-files", "Application folder for jra_data.mdb, motofile.mdb, Vostrane_data.dat.",
-                           "dir"};
+  QCommandLineOption maker{
+      "maker-files", "Application folder for jra_data.mdb, motofile.mdb, Vostrane_data.dat, NAR_data.dat.", "dir"};
   QCommandLineOption password{"password", "Database password of the track files (carried, not enforced).", "text"};
   QCommandLineOption kaisai{"kaisai", "Make an empty Kaisai.mdb when none is there.", "file"};
 };
