@@ -79,7 +79,8 @@ const TrackFile::Table& analTable();
 void ensureAnal(const QString& path);
 
 // The files above that a make killed before it was whole left under their
-// work names ("NAR_data.dat.new" ...), with their journals, go (at start).
+// work names ("Anal.mdb.new" ...), with their journals, go (at start); so
+// does a "NAR_data.dat.new", which earlier versions made.
 void removeWorkFiles();
 
 }  // namespace MakerFiles
