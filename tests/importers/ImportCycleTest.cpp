@@ -4,7 +4,7 @@
 #include <random>
 
 #include "ImporterFixture.h"
-#include "importers/ImportFrame.h"
+#include "importers/ImportCycle.h"
 #include "importers/clsImportHR.h"
 #include "store/Schema.h"
 
