@@ -34,55 +34,50 @@ bool isAscii(QByteArrayView bytes) {
 
 }  // namespace
 
-char* Row::utf8Room(std::size_t column, qsizetype keep, qsizetype size) {
+char* Row::utf8Room(std::size_t column, qsizetype size) {
   QByteArray& buffer = utf8_[column];
-  if (buffer.size() < keep + size) buffer.resize(keep + size);
-  return buffer.data() + keep;
+  const QByteArrayView value = utf8Value_[column];
+  const qsizetype keep = value.size();
+  const bool own = keep == 0 || value.data() == buffer.constData();
+  if (buffer.size() < keep + size) buffer.resize(keep + size);  // keeps what the buffer holds
+  char* begin = buffer.data();
+  if (!own) std::memcpy(begin, value.data(), static_cast<std::size_t>(keep));
+  utf8Value_[column] = QByteArrayView(begin, keep);
+  return begin + keep;
 }
 
-void Row::encode(std::size_t column, qsizetype keep, QStringView text) {
-  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-  char* begin = utf8Room(column, keep, encoder.requiredSpace(text.size()));
-  utf8Size_[column] = keep + (encoder.appendToBuffer(begin, text) - begin);
-}
-
-void Row::setUtf8(int column, QByteArrayView utf8) {
+void Row::setCp932(int column, QByteArrayView cp932) {
   const auto c = static_cast<std::size_t>(column);
-  if (!utf8.isEmpty()) std::memcpy(utf8Room(c, 0, utf8.size()), utf8.data(), static_cast<std::size_t>(utf8.size()));
-  utf8Size_[c] = utf8.size();
+  utf8Value_[c] = QByteArrayView();
   set_[c] = 1;
   inUtf8_[c] = 1;
-}
-
-void Row::setEncoded(int column, QStringView text) {
-  const auto c = static_cast<std::size_t>(column);
-  encode(c, 0, text);
-  set_[c] = 1;
-  inUtf8_[c] = 1;
+  appendCp932(column, cp932);
 }
 
 void Row::append(int column, const QString& value) {
   const auto c = static_cast<std::size_t>(column);
-  if (inUtf8_[c])
-    encode(c, utf8Size_[c], value);
-  else
-    values_[c] += value;
-}
-
-void Row::appendUtf8(int column, QByteArrayView utf8) {
-  const auto c = static_cast<std::size_t>(column);
   if (!inUtf8_[c]) {
-    values_[c] += QString::fromUtf8(utf8);
+    values_[c] += value;
     return;
   }
-  const qsizetype keep = utf8Size_[c];
-  if (!utf8.isEmpty()) std::memcpy(utf8Room(c, keep, utf8.size()), utf8.data(), static_cast<std::size_t>(utf8.size()));
-  utf8Size_[c] = keep + utf8.size();
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+  char* begin = utf8Room(c, encoder.requiredSpace(value.size()));
+  grown(c, encoder.appendToBuffer(begin, value) - begin);
+}
+
+void Row::appendCp932(int column, QByteArrayView cp932) {
+  const auto c = static_cast<std::size_t>(column);
+  if (!inUtf8_[c]) {
+    values_[c] += cp932::decode(cp932);
+    return;
+  }
+  char* begin = utf8Room(c, cp932::utf8Room(cp932.size()));
+  grown(c, cp932::decodeToUtf8(cp932.data(), cp932.size(), begin));
 }
 
 QString Row::value(int column) const {
   const auto c = static_cast<std::size_t>(column);
-  return inUtf8_[c] ? QString::fromUtf8(utf8(c)) : values_[c];
+  return inUtf8_[c] ? QString::fromUtf8(utf8Value_[c]) : values_[c];
 }
 
 void Row::bind(db::Statement& stmt, int index, int column) const {
@@ -90,7 +85,7 @@ void Row::bind(db::Statement& stmt, int index, int column) const {
   if (!set_[c])
     stmt.bindNull(index);
   else if (inUtf8_[c])
-    stmt.bindUtf8Unowned(index, utf8(c));  // every statement runs at once, bound again for the next row
+    stmt.bindUtf8Unowned(index, utf8Value_[c]);  // every statement runs at once, bound again for the next row
   else
     stmt.bindText(index, values_[c]);
 }
@@ -129,22 +124,18 @@ ColumnMap::ColumnMap(const jvdata::Layout& layout, const store::TableSchema& tab
 void ColumnMap::putBytes(QByteArrayView record, Row& row) const {
   for (const PieceTarget& target : pieceTargets_) {
     const Cut* first = pieces_.data() + target.first;
-    const Cut* end = first + target.count;
     if (target.count == 1) {  // most columns are one field
       const QByteArrayView bytes = pieceOf(record, *first);
-      if (isAscii(bytes)) {
-        row.setUtf8(target.column, bytes);
-        continue;
-      }
-    } else if (std::all_of(first, end, [&](const Cut& cut) { return isAscii(pieceOf(record, cut)); })) {
-      row.setUtf8(target.column, {});
-      for (const Cut* cut = first; cut != end; ++cut) row.appendUtf8(target.column, pieceOf(record, *cut));
+      if (isAscii(bytes))
+        row.referUtf8(target.column, bytes);
+      else
+        row.setCp932(target.column, bytes);
       continue;
     }
     // Each piece on its own, as the cutter decodes the fields of a column.
-    QString text;
-    for (const Cut* cut = first; cut != end; ++cut) text += cp932::decode(pieceOf(record, *cut));
-    row.setEncoded(target.column, text);
+    row.setCp932(target.column, {});
+    for (const Cut* cut = first; cut != first + target.count; ++cut)
+      row.appendCp932(target.column, pieceOf(record, *cut));
   }
 }
 

@@ -24,15 +24,15 @@ using ColumnMask = std::vector<unsigned char>;
 
 // The values of one row, in the column order of its table. A column that was
 // not set is NULL in an inserted row and keeps its stored value on update.
-// A value is held as it was given: text, or bytes already in UTF-8 (cut
-// straight from a record), which go to the database as they stand.
+// A value is held as it was given: text, or bytes in UTF-8 (cut straight from
+// a record), which go to the database as they stand.
 class Row {
  public:
   Row() = default;
   explicit Row(int columns)
       : values_(static_cast<std::size_t>(columns)),
         utf8_(static_cast<std::size_t>(columns)),
-        utf8Size_(static_cast<std::size_t>(columns)),
+        utf8Value_(static_cast<std::size_t>(columns)),
         set_(static_cast<std::size_t>(columns)),
         inUtf8_(static_cast<std::size_t>(columns)) {}
 
@@ -42,21 +42,31 @@ class Row {
   void clear() {
     std::fill(set_.begin(), set_.end(), 0);
     std::fill(inUtf8_.begin(), inUtf8_.end(), 0);
+    if (!holdsText_) return;
     for (QString& v : values_) v = QString();
+    holdsText_ = false;
   }
   void set(int column, const QString& value) {
     const auto c = static_cast<std::size_t>(column);
     values_[c] = value;
     set_[c] = 1;
     inUtf8_[c] = 0;
+    holdsText_ = true;
   }
-  // The bytes are copied.
-  void setUtf8(int column, QByteArrayView utf8);
-  // The text is held in UTF-8 at once.
-  void setEncoded(int column, QStringView text);
+  // Bytes already in UTF-8, not copied: they stay as they are while the row
+  // is used (the record a row is cut from outlives the statements that write
+  // the row).
+  void referUtf8(int column, QByteArrayView utf8) {
+    const auto c = static_cast<std::size_t>(column);
+    utf8Value_[c] = utf8;
+    set_[c] = 1;
+    inUtf8_[c] = 1;
+  }
+  // CP932 bytes, held in UTF-8 at once.
+  void setCp932(int column, QByteArrayView cp932);
   // Adds to a column set before (a column made of several fields).
   void append(int column, const QString& value);
-  void appendUtf8(int column, QByteArrayView utf8);
+  void appendCp932(int column, QByteArrayView cp932);
   bool isSet(int column) const { return set_[static_cast<std::size_t>(column)] != 0; }
   QString value(int column) const;
   int size() const { return static_cast<int>(values_.size()); }
@@ -67,18 +77,22 @@ class Row {
   void bind(db::Statement& stmt, int index, int column) const;
 
  private:
-  // Room for `size` bytes after the first `keep` of the column's buffer.
-  char* utf8Room(std::size_t column, qsizetype keep, qsizetype size);
-  void encode(std::size_t column, qsizetype keep, QStringView text);
-  QByteArrayView utf8(std::size_t column) const { return {utf8_[column].constData(), utf8Size_[column]}; }
+  // Room for `size` more bytes at the end of the column's UTF-8 value, which
+  // moves into the column's own buffer first when it refers to other bytes;
+  // `grown` then says how many were written.
+  char* utf8Room(std::size_t column, qsizetype size);
+  void grown(std::size_t column, qsizetype written) {
+    utf8Value_[column] = QByteArrayView(utf8_[column].constData(), utf8Value_[column].size() + written);
+  }
 
   std::vector<QString> values_;
-  // A buffer keeps the size of the longest value it held; utf8Size_ says how
-  // much of it is the value.
+  // A buffer keeps the size of the longest value it held.
   std::vector<QByteArray> utf8_;
-  std::vector<qsizetype> utf8Size_;
+  // The UTF-8 value: in the column's buffer, or bytes it refers to.
+  std::vector<QByteArrayView> utf8Value_;
   ColumnMask set_;
-  ColumnMask inUtf8_;  // the value is in utf8_
+  ColumnMask inUtf8_;       // the value is utf8Value_
+  bool holdsText_ = false;  // a value of values_ may be other than empty
 };
 
 // Where the columns of a record structure (or of a group item) stand in a
