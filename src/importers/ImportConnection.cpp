@@ -6,7 +6,8 @@
 
 namespace importers {
 
-ImportConnection::ImportConnection(QStringList entries) : entries_(std::move(entries)) {}
+ImportConnection::ImportConnection(QStringList entries, Replay replay)
+    : entries_(std::move(entries)), replay_(std::move(replay)) {}
 
 ImportConnection::~ImportConnection() {
   try {
@@ -119,14 +120,14 @@ void ImportConnection::requireOpen() const {
   if (!open_ || !files_) db::raiseObjectClosed();
 }
 
-void ImportConnection::beginRecord() {
+void ImportConnection::beginRecord(bool replayable) {
   requireOpen();
-  files_->beginRecord(this);
+  files_->beginRecord(this, replayable && replay_);
 }
 
-void ImportConnection::commitRecord() {
+void ImportConnection::commitRecord(QByteArrayView record) {
   requireOpen();
-  files_->commitRecord();
+  files_->commitRecord(record);
 }
 
 void ImportConnection::rollbackRecord() {

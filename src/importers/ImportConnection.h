@@ -7,8 +7,10 @@
 // when the run commits: RunBatch). A crash loses at most the open batches,
 // which the next download brings again.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,7 +30,12 @@ class RunBatch;
 // other importers that write them.
 class ImportConnection {
  public:
-  explicit ImportConnection(QStringList entries);
+  // Writes a record that was stored through this connection again, as the
+  // importer wrote it the first time.
+  using Replay = std::function<void(QByteArrayView record)>;
+
+  // Without `replay` every record has a savepoint of its own.
+  explicit ImportConnection(QStringList entries, Replay replay = {});
   ~ImportConnection();
   ImportConnection(const ImportConnection&) = delete;
   ImportConnection& operator=(const ImportConnection&) = delete;
@@ -56,10 +63,13 @@ class ImportConnection {
   QString schemaOf(const QString& entry) const;
   db::Connection& db();
 
-  // The transaction of one record: a savepoint inside the open batch (a new
-  // batch begins when none is open). Throws when the connection is closed.
-  void beginRecord();
-  void commitRecord();
+  // The transaction of one record inside the open batch (a new batch begins
+  // when none is open). A failed record leaves the tables as they were
+  // before it. A record that can be written again by the replay (the bytes
+  // of `record`, given when it commits) has no savepoint of its own
+  // (BatchConnection::beginRecord). Throws when the connection is closed.
+  void beginRecord(bool replayable);
+  void commitRecord(QByteArrayView record = {});
   void rollbackRecord();
   void commitBatch();
   // Changes whenever the rows may have changed otherwise than through the
@@ -79,8 +89,10 @@ class ImportConnection {
   // Its files are closed under it (the run commits everything): the writers
   // let their statements go, and the connection is closed.
   void lose();
+  void replay(QByteArrayView record) { replay_(record); }
 
   QStringList entries_;
+  Replay replay_;
   std::shared_ptr<BatchConnection> files_;
   bool open_ = false;
   bool prepared_ = false;  // the writers' statements stand on files_

@@ -7,7 +7,8 @@ namespace importers {
 
 ImportCycle::ImportCycle(RecordCheck check, const std::vector<QStringList>& connections, OpenPolicy policy)
     : check_(std::move(check)), policy_(policy) {
-  for (const QStringList& entries : connections) connections_.push_back(std::make_unique<ImportConnection>(entries));
+  for (const QStringList& entries : connections)
+    connections_.push_back(std::make_unique<ImportConnection>(entries, [this](QByteArrayView r) { write(r); }));
 }
 
 ImportCycle::~ImportCycle() { closeAll(); }
@@ -16,11 +17,8 @@ bool ImportCycle::Add(QByteArrayView record) {
   failureCause_.clear();
   try {
     checkRecord(record, check_);
-    RecordTransaction tx(connection(connectionFor(record)));
-    if (isDelete(record))
-      deleteRecord(record);
-    else
-      storeRecord(record);
+    RecordTransaction tx(connection(connectionFor(record)), record);
+    write(record);
     tx.commit();
     return true;
   } catch (const ReportedFailure& failure) {
@@ -31,6 +29,13 @@ bool ImportCycle::Add(QByteArrayView record) {
     failureCause_ = failureCauseOf(std::current_exception());
     return false;
   }
+}
+
+void ImportCycle::write(QByteArrayView record) {
+  if (isDelete(record))
+    deleteRecord(record);
+  else
+    storeRecord(record);
 }
 
 void ImportCycle::OpenDB() {

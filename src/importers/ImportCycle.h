@@ -62,6 +62,9 @@ class ImportCycle : public clsIImport {
   virtual void storeRecord(QByteArrayView record) = 0;
 
  private:
+  // The record's step: a delete for data kind "0", else a store. The same
+  // again writes a record of a batch that is replayed.
+  void write(QByteArrayView record);
   bool closeAll();  // false when a file could not commit its batch
 
   RecordCheck check_;

@@ -18,7 +18,7 @@ RecordTransaction::~RecordTransaction() {
 
 void RecordTransaction::commit() {
   open_ = false;
-  conn_.commitRecord();
+  conn_.commitRecord(record_);
 }
 
 void failedInsert(const FailureLog& log) {

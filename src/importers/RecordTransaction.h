@@ -7,6 +7,7 @@
 // look-up then finds no row, logged in its turn (FailureLog says which of the
 // two an importer keeps silent).
 
+#include <QByteArrayView>
 #include <QString>
 #include <exception>
 
@@ -16,10 +17,16 @@
 
 namespace importers {
 
-// The record's savepoint on a connection, rolled back unless committed.
+// The transaction of one record on a connection, rolled back unless
+// committed: what the record changed is undone when it fails.
 class RecordTransaction {
  public:
-  explicit RecordTransaction(ImportConnection& conn) : conn_(conn) { conn_.beginRecord(); }
+  // A record of Add, which the importer can write again from its bytes.
+  RecordTransaction(ImportConnection& conn, QByteArrayView record) : conn_(conn), record_(record) {
+    conn_.beginRecord(true);
+  }
+  // A record written otherwise, in a savepoint of its own.
+  explicit RecordTransaction(ImportConnection& conn) : conn_(conn) { conn_.beginRecord(false); }
   ~RecordTransaction();
   RecordTransaction(const RecordTransaction&) = delete;
   RecordTransaction& operator=(const RecordTransaction&) = delete;
@@ -27,6 +34,7 @@ class RecordTransaction {
 
  private:
   ImportConnection& conn_;
+  QByteArrayView record_;
   bool open_ = true;
 };
 

@@ -76,7 +76,7 @@ void BatchConnection::close() {
   if (failure) std::rethrow_exception(failure);
 }
 
-void BatchConnection::beginRecord(const ImportConnection* user) {
+void BatchConnection::beginRecord(ImportConnection* user, bool replayable) {
   if (lastUser_ != user) {
     // Another importer's records went in since this one's last: what it
     // learnt of the rows may be out of date.
@@ -86,18 +86,109 @@ void BatchConnection::beginRecord(const ImportConnection* user) {
   if (!conn_.inBatch()) {
     conn_.beginBatch();
     recordsInBatch_ = 0;
+    forgetSession();
+    sessionSavepoint_ = false;
+    sessionUser_ = replayable ? user : nullptr;
   }
-  conn_.beginTrans();
+  conn_.requireLiveBatch();
+  if (!replayable) {
+    endSession();
+    conn_.beginTrans();
+    recordSavepoint_ = true;
+    return;
+  }
+  if (sessionUser_ != user) {
+    endSession();
+    conn_.beginTrans();
+    sessionSavepoint_ = true;
+    sessionUser_ = user;
+  }
+  changesAtBegin_ = conn_.changeStamp();
 }
 
-void BatchConnection::commitRecord() {
-  conn_.commitTrans();
+void BatchConnection::commitRecord(QByteArrayView record) {
+  if (recordSavepoint_) {
+    recordSavepoint_ = false;
+    conn_.commitTrans();
+  } else {
+    conn_.requireLiveBatch();
+    sessionBytes_.insert(sessionBytes_.end(), record.begin(), record.end());
+    sessionEnds_.push_back(sessionBytes_.size());
+  }
   if (++recordsInBatch_ >= kRecordsPerBatch) commitBatch();
 }
 
 void BatchConnection::rollbackRecord() {
   touch();
-  conn_.rollbackTrans();
+  if (recordSavepoint_) {
+    recordSavepoint_ = false;
+    conn_.rollbackTrans();
+    return;
+  }
+  // A record that failed before it changed a row has nothing to undo; nor has
+  // one whose batch the database has rolled back already.
+  if (conn_.batchRolledBack() || conn_.changeStamp() == changesAtBegin_) return;
+  replaySession();
+}
+
+void BatchConnection::replaySession() {
+  ImportConnection* user = sessionUser_;
+  if (sessionSavepoint_) {
+    sessionSavepoint_ = false;
+    conn_.rollbackTrans();
+  } else {
+    // The session began with the batch: the batch holds nothing else.
+    conn_.rollbackBatch();
+    conn_.beginBatch();
+  }
+  // Records reported stored that cannot be written again are lost: the
+  // batch goes with them, and its end says so as it does when the database
+  // has dropped a batch.
+  const auto abandon = [&] {
+    forgetSession();
+    conn_.abandonBatch();
+  };
+  try {
+    std::size_t begin = 0;
+    for (std::size_t end : sessionEnds_) {
+      user->replay(QByteArrayView(sessionBytes_.data() + begin, static_cast<qsizetype>(end - begin)));
+      begin = end;
+    }
+  } catch (const ReportedFailure&) {
+    abandon();  // logged where it failed
+    return;
+  } catch (...) {
+    theApp().errLog();
+    abandon();
+    return;
+  }
+  // What was written again stays should a later record of the session fail.
+  forgetSession();
+  sessionUser_ = user;
+  if (recordsInBatch_ == 0) return;
+  conn_.beginTrans();
+  sessionSavepoint_ = true;
+}
+
+void BatchConnection::forgetSession() {
+  sessionUser_ = nullptr;
+  sessionBytes_.clear();
+  sessionEnds_.clear();
+}
+
+void BatchConnection::endSession() {
+  forgetSession();
+  if (!sessionSavepoint_) return;
+  sessionSavepoint_ = false;
+  if (!conn_.batchRolledBack()) {
+    conn_.commitTrans();
+    return;
+  }
+  try {
+    conn_.rollbackTrans();  // only its count is left to end
+  } catch (...) {
+    // It says the batch is gone, which its end says again.
+  }
 }
 
 void BatchConnection::commitBatch() {
@@ -122,9 +213,13 @@ void BatchConnection::detachFile(const QString& from, const QString& to, const I
 void BatchConnection::removeUser(const ImportConnection* user) {
   users_.erase(std::remove(users_.begin(), users_.end(), user), users_.end());
   if (lastUser_ == user) lastUser_ = nullptr;
+  // Nobody can write its records again: the next record, whoever's, begins
+  // a session of its own.
+  if (sessionUser_ == user) forgetSession();
 }
 
 void BatchConnection::commitOpenBatch() {
+  endSession();
   conn_.commitBatch();
   recordsInBatch_ = 0;
   ++batchesCommitted;

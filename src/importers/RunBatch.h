@@ -5,6 +5,7 @@
 // files stay open across the importers' closes and opens until the run
 // commits them (RunBatch).
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -49,8 +50,16 @@ class BatchConnection {
   // failure is thrown after everything is closed. Its users lose it first.
   void close();
 
-  void beginRecord(const ImportConnection* user);
-  void commitRecord();
+  // The transaction of one record of `user`. A record that its user can
+  // write again (`replayable`) runs without a savepoint of its own: when it
+  // fails after it changed rows, the records its user stored since the
+  // session began (since the batch began, another user's record, or the last
+  // failure) are undone together and written again without it, which costs
+  // one rollback per failure where a savepoint for every record copied each
+  // page it changed. Any other record has its own savepoint.
+  void beginRecord(ImportConnection* user, bool replayable);
+  // `record` is the bytes of a replayable record, kept until its session ends.
+  void commitRecord(QByteArrayView record);
   void rollbackRecord();
   void commitBatch();
 
@@ -67,6 +76,14 @@ class BatchConnection {
  private:
   void commitOpenBatch();
   void releaseUsers(const ImportConnection* keeper);
+  // The session's records stay in the batch; a savepoint that marked its
+  // beginning is released.
+  void endSession();
+  // No one's records are kept to be written again.
+  void forgetSession();
+  // Undoes the session's records and writes them again; a failure of that
+  // abandons the batch, as the database does after some failures.
+  void replaySession();
 
   QStringList files_;
   RunBatch* run_;  // the run's batch that keeps it, or nullptr
@@ -76,6 +93,15 @@ class BatchConnection {
   int recordsInBatch_ = 0;
   int lostAtClose_ = 0;
   quint64 generation_ = 0;
+  // The session: whose replayable records since it began are kept, one after
+  // the other, and whether a savepoint marks its beginning (else it began
+  // with the batch).
+  ImportConnection* sessionUser_ = nullptr;
+  bool sessionSavepoint_ = false;
+  std::vector<char> sessionBytes_;
+  std::vector<std::size_t> sessionEnds_;
+  bool recordSavepoint_ = false;  // the record in hand has a savepoint of its own
+  quint64 changesAtBegin_ = 0;    // the connection's change stamp when the record began
 };
 
 // The download run's batch. The run closes and opens its importers at every

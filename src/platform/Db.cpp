@@ -391,8 +391,17 @@ void Connection::commitBatch() {
 
 void Connection::rollbackBatch() {
   if (!db_ || !batch_) return;
-  ++rollbacks_;
   batch_ = false;
+  rollBackTransaction();
+}
+
+void Connection::abandonBatch() {
+  if (!db_ || !batch_) return;
+  rollBackTransaction();
+}
+
+void Connection::rollBackTransaction() {
+  ++rollbacks_;
   transDepth_ = 0;
   if (!sqlite3_get_autocommit(db_)) runKept(QStringLiteral("ROLLBACK"));
 }
