@@ -28,7 +28,7 @@
 #include "World.h"
 #include "app/ZB_function.h"
 #include "app/basMain.h"
-#include "importers/ImportFrame.h"
+#include "importers/RunBatch.h"
 #include "platform/Db.h"
 #include "platform/GridWidget.h"
 #include "platform/MsgBox.h"

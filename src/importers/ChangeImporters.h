@@ -5,7 +5,7 @@
 // and announcement time), start-time changes (TC) and course changes (CC),
 // one row per race.
 
-#include "importers/ImportFrame.h"
+#include "importers/ImportCycle.h"
 
 class clsImportWH : public importers::RowImporter<JVRecWH> {
  public:

@@ -3,7 +3,7 @@
 // produced horses (SK), breeding horses (HN) and breeders (BR). The owners
 // (BN) have a file of their own for their second way of storing a record.
 
-#include "importers/ImportFrame.h"
+#include "importers/ImportCycle.h"
 
 // Produced horses: one row of SANKU per horse, keyed by KettoNum.
 class clsImportSK : public importers::RowImporter<JVRecSK> {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "importers/ImportFrame.h"
+#include "importers/ImportCycle.h"
 
 namespace importers {
 

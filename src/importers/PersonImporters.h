@@ -5,7 +5,7 @@
 // connection, so the four rows of a record are written, replaced or deleted
 // together or not at all.
 
-#include "importers/ImportFrame.h"
+#include "importers/ImportCycle.h"
 
 namespace importers {
 

@@ -2,7 +2,7 @@
 // Meeting schedules (YS, one row per meeting day), data-mining forecasts (DM,
 // one row per race) and course records (RC, one row per record).
 
-#include "importers/ImportFrame.h"
+#include "importers/ImportCycle.h"
 
 class clsImportYS : public importers::RowImporter<JVRecYS> {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // Owners (BN): one row of BANUSI per owner, keyed by BanusiCode.
 
-#include "importers/ImportFrame.h"
+#include "importers/ImportCycle.h"
 
 class clsImportBN : public importers::RowImporter<JVRecBN> {
  public:

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-#include "importers/ImportFrame.h"
+#include "importers/ImportCycle.h"
 
 class clsImportH1 : public importers::ImportCycle {
  public:

@@ -4,7 +4,7 @@
 // other from the first byte, exactly as the columns of HANRO, so the importer
 // cuts them itself by the column widths.
 
-#include "importers/ImportFrame.h"
+#include "importers/ImportCycle.h"
 
 class clsImportHC : public importers::ImportCycle {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // Payouts (HR): one row of HARAI per race.
 
-#include "importers/ImportFrame.h"
+#include "importers/ImportCycle.h"
 
 class clsImportHR : public importers::RowImporter<JVRecHR> {
  public:

@@ -3,7 +3,7 @@
 // the entries (data kind "2" to "7") first removes the race's provisional
 // runner rows, those of data kind "1", from both runner tables.
 
-#include "importers/ImportFrame.h"
+#include "importers/ImportCycle.h"
 
 class clsImportRA : public importers::RowImporter<JVRecRA> {
  public:

@@ -4,7 +4,7 @@
 // record with the horse number takes those provisional rows over. The
 // MakeDate of UMA_RACE_A decides for both rows.
 
-#include "importers/ImportFrame.h"
+#include "importers/ImportCycle.h"
 
 class clsImportSE : public importers::ImportCycle {
  public:

@@ -4,7 +4,7 @@
 // whenever the race row is written anew they are deleted and written again,
 // and they go with it.
 
-#include "importers/ImportFrame.h"
+#include "importers/ImportCycle.h"
 
 class clsImportTK : public importers::RowImporter<JVRecTK> {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // Horses (UM): one row of UMA per horse, keyed by KettoNum.
 
-#include "importers/ImportFrame.h"
+#include "importers/ImportCycle.h"
 
 class clsImportUM : public importers::RowImporter<JVRecUM> {
  public:

@@ -94,32 +94,38 @@ const Tables& tables() {
 
 namespace {
 
-// Decodes the bytes into dst, room for one character per byte; returns the
-// characters written.
-qsizetype decodeTo(const unsigned char* p, qsizetype size, char16_t* dst) {
+// Hands every character of the bytes to `put`, in order.
+template <class Put>
+void decodeEach(const unsigned char* p, qsizetype size, Put put) {
   const Tables& t = tables();
   qsizetype i = 0;
-  qsizetype n = 0;
   while (i < size) {
     const unsigned char b = p[i];
     if (b < 0x80) {
-      dst[n++] = b;
+      put(b);
       ++i;
     } else if (isLeadByte(b)) {
       if (i + 1 < size && isTrailByte(p[i + 1])) {
         const char16_t ch = t.dbcs[(b << 8) | p[i + 1]];
-        dst[n++] = ch ? ch : kReplacement;
+        put(ch ? ch : kReplacement);
         i += 2;
       } else {
-        dst[n++] = kReplacement;  // lone lead byte: the next byte is read on its own
+        put(kReplacement);  // lone lead byte: the next byte is read on its own
         ++i;
       }
     } else {
       const char16_t ch = t.single[b];
-      dst[n++] = ch ? ch : kReplacement;
+      put(ch ? ch : kReplacement);
       ++i;
     }
   }
+}
+
+// Decodes the bytes into dst, room for one character per byte; returns the
+// characters written.
+qsizetype decodeTo(const unsigned char* p, qsizetype size, char16_t* dst) {
+  qsizetype n = 0;
+  decodeEach(p, size, [&](char16_t ch) { dst[n++] = ch; });
   return n;
 }
 
@@ -143,6 +149,25 @@ void decodeInto(const char* data, qsizetype size, QString& out) {
   }
   out.resize(size);
   out.truncate(decodeTo(reinterpret_cast<const unsigned char*>(data), size, reinterpret_cast<char16_t*>(out.data())));
+}
+
+qsizetype decodeToUtf8(const char* data, qsizetype size, char* out) {
+  // Every character of the tables is in the BMP and none is a surrogate: one
+  // to three bytes each.
+  auto* o = reinterpret_cast<unsigned char*>(out);
+  decodeEach(reinterpret_cast<const unsigned char*>(data), size, [&](char16_t ch) {
+    if (ch < 0x80) {
+      *o++ = static_cast<unsigned char>(ch);
+    } else if (ch < 0x800) {
+      *o++ = static_cast<unsigned char>(0xC0 | (ch >> 6));
+      *o++ = static_cast<unsigned char>(0x80 | (ch & 0x3F));
+    } else {
+      *o++ = static_cast<unsigned char>(0xE0 | (ch >> 12));
+      *o++ = static_cast<unsigned char>(0x80 | ((ch >> 6) & 0x3F));
+      *o++ = static_cast<unsigned char>(0x80 | (ch & 0x3F));
+    }
+  });
+  return reinterpret_cast<char*>(o) - out;
 }
 
 QByteArray encode(QStringView text, bool* ok) {

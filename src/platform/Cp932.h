@@ -23,6 +23,12 @@ inline QString decode(QByteArrayView bytes) { return decode(bytes.data(), bytes.
 // enough: a field decoded record after record allocates once.
 void decodeInto(const char* data, qsizetype size, QString& out);
 
+// The same straight into UTF-8, without a text in between: `out` has room
+// for three bytes per byte decoded. Returns the bytes written.
+qsizetype decodeToUtf8(const char* data, qsizetype size, char* out);
+// Room decodeToUtf8 needs for `size` bytes.
+constexpr qsizetype utf8Room(qsizetype size) { return 3 * size; }
+
 // Characters that CP932 cannot hold become '?' and clear *ok.
 QByteArray encode(QStringView text, bool* ok = nullptr);
 bool canEncode(QStringView text);

@@ -121,6 +121,11 @@ void configureLibrary() {
     // changed more than 16 pages moved the journal to a temporary file, and
     // every later record of its batch wrote its pages through that file.
     sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory);
+    // Nothing reads the library's memory statistics, and keeping them takes
+    // a lock around each of its allocations, about twenty for every record
+    // an import stores: locks no second thread ever wants, since each
+    // connection is opened without its own and used on one thread only.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 #ifdef __GLIBC__
     // The journal in memory is one block of that size, taken and given back
     // for every record. By default the allocator maps such a block from the
@@ -386,8 +391,17 @@ void Connection::commitBatch() {
 
 void Connection::rollbackBatch() {
   if (!db_ || !batch_) return;
-  ++rollbacks_;
   batch_ = false;
+  rollBackTransaction();
+}
+
+void Connection::abandonBatch() {
+  if (!db_ || !batch_) return;
+  rollBackTransaction();
+}
+
+void Connection::rollBackTransaction() {
+  ++rollbacks_;
   transDepth_ = 0;
   if (!sqlite3_get_autocommit(db_)) runKept(QStringLiteral("ROLLBACK"));
 }

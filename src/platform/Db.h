@@ -137,10 +137,15 @@ class Connection {
   void beginBatch();
   void commitBatch();
   void rollbackBatch();
+  // Rolls the open batch back as the database does after some failures:
+  // batchRolledBack() is then true, and only the batch's end is left to do.
+  void abandonBatch();
   bool inBatch() const { return batch_; }
   // True when the database has rolled the open batch back by itself: what it
   // held is gone, and only its end is left to do.
   bool batchRolledBack() const;
+  // Throws when it has.
+  void requireLiveBatch() const;
   // Changes whenever rows of this connection may have changed (writes,
   // rollbacks), so a cursor knows when its row must be read again.
   quint64 changeStamp() const;
@@ -185,7 +190,7 @@ class Connection {
   enum class SavepointStep { Begin, Release, RollbackTo };
   void runSavepoint(SavepointStep step, int depth);  // runKept of savepoint vt<depth>, found without text
   void syncTimeout();
-  void requireLiveBatch() const;
+  void rollBackTransaction();  // whatever is open, batch or not
   Target locate(const QString& table, bool attachLinks);
   QString linkPath(const Link& link) const;
   void attachFile(const QString& file, const QString& schema);

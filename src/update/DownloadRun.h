@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-#include "importers/ImportFrame.h"
+#include "importers/RunBatch.h"
 #include "importers/clsIImport.h"
 #include "update/JVLink.h"
 #include "update/OptimizeFiles.h"

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "ImporterFixture.h"
-#include "importers/ImportFrame.h"
+#include "importers/ImportCycle.h"
 #include "importers/clsImportHR.h"
 #include "store/Schema.h"
 
@@ -364,6 +364,27 @@ void expectBytesCutAsTheStructure(const QString& kind, const QString& tableName)
           << "round " << round << ", " << table.columns[static_cast<std::size_t>(c)].name.toStdString();
     }
   }
+}
+
+// A value the row refers to moves into the row when more is added to it, so
+// it outlives the bytes it came from; a row reused for the next record holds
+// nothing of the last.
+TEST(RowTest, AValueReferredToMovesIntoTheRowWhenItGrows) {
+  Row row(3);
+  QByteArray record("ABCDEF");
+  row.referUtf8(0, QByteArrayView(record).first(3));
+  row.referUtf8(1, QByteArrayView(record).sliced(3));
+  row.appendCp932(0, "\x82\xA0");
+  record.fill('x');
+  EXPECT_EQ(row.value(0), QStringLiteral("ABCあ"));
+  EXPECT_EQ(row.value(1), QStringLiteral("xxx"));
+  EXPECT_FALSE(row.isSet(2));
+
+  row.clear();
+  row.setCp932(0, "Z");
+  row.appendCp932(0, "\x82");  // a lead byte without its trail byte
+  EXPECT_EQ(row.value(0), QStringLiteral("Z\uFFFD"));
+  EXPECT_FALSE(row.isSet(1));
 }
 
 TEST(ColumnMapTest, RowsCutFromTheBytesHoldWhatTheRecordStructureGives) {

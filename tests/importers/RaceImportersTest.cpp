@@ -180,6 +180,30 @@ TEST_F(RaceImportersTest, AFailureOnTheResultRowLeavesTheEntryRowAsItWas) {
   EXPECT_EQ(runners(kUmaB), QStringList{"11/00/1:1"});
 }
 
+// Inside one batch, each of two runners that fail after their entry row went
+// in leaves nothing of itself, and the runners stored before, between and
+// after them stay.
+TEST_F(RaceImportersTest, RunnersThatFailMidBatchLeaveTheRestOfTheBatchStored) {
+  execute(kUmaB, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON UMA_RACE_B "
+                                "WHEN NEW.B_Umaban IN ('03', '06') "
+                                "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+  clsImportSE se;
+  se.OpenDB();
+  for (int umaban = 1; umaban <= 8; ++umaban) {
+    const QString number = QStringLiteral("%1").arg(umaban, 2, 10, QLatin1Char('0'));
+    const bool refused = umaban == 3 || umaban == 6;
+    EXPECT_EQ(se.Add(runner(QStringLiteral("1"), QStringLiteral("20240520"), number,
+                            QStringLiteral("202110000%1").arg(umaban))),
+              !refused)
+        << umaban;
+  }
+  se.CloseDB();
+  EXPECT_EQ(errorLines().size(), 2);
+  const QStringList stored{"11/01/1:1", "11/02/2:1", "11/04/4:1", "11/05/5:1", "11/07/7:1", "11/08/8:1"};
+  EXPECT_EQ(runners(kUmaA), stored);
+  EXPECT_EQ(runners(kUmaB), stored);
+}
+
 // --- TK ---------------------------------------------------------------------------
 
 // A registration with the slots given as (slot, Num) pairs; slot n holds the

@@ -105,6 +105,27 @@ TEST(Cp932, DecodingIntoAFieldGivesWhatADecodeGivesAndLeavesCopiesAlone) {
   EXPECT_EQ(owned.constData(), buffer);
 }
 
+// Decoding straight into UTF-8 writes what decoding and then encoding the
+// text in UTF-8 writes: every byte alone, every pair of bytes (a pair whose
+// first byte is no lead byte is two characters), lone lead bytes at the end,
+// and a run of pieces that mixes them.
+TEST(Cp932, DecodingIntoUtf8GivesTheUtf8OfTheDecodedText) {
+  const auto sameAsTheDecodedText = [](const QByteArray& code) {
+    QByteArray utf8(cp932::utf8Room(code.size()), '\xAA');
+    utf8.truncate(cp932::decodeToUtf8(code.constData(), code.size(), utf8.data()));
+    return utf8 == cp932::decode(code).toUtf8();
+  };
+  for (int first = 0; first < 256; ++first) {
+    ASSERT_TRUE(sameAsTheDecodedText(bytes({first}))) << first;
+    for (int second = 0; second < 256; ++second)
+      ASSERT_TRUE(sameAsTheDecodedText(bytes({first, second}))) << first << " " << second;
+  }
+  const QByteArray pieces[] = {bytes({0x93, 0x8C, 0x8B, 0x9E, 'A', 'B', 'C'}), bytes({'a', 0x00, 0x82, 0xA0, 0x82}),
+                               bytes({0xB1, 0xB2, 0x81, 0x60, 0x87, 0x8A, 0xFA, 0x58, 0xF0, 0x40, 0x85, 0x40}),
+                               bytes({0xFD, 0x82, 0x20, 0x80, 0xA0, 0x5C, 0x7E, 0xE0}), QByteArray()};
+  for (const QByteArray& piece : pieces) EXPECT_TRUE(sameAsTheDecodedText(piece)) << piece.toHex().toStdString();
+}
+
 TEST(Cp932, UndecodableBytesBecomeReplacementCharacters) {
   const Mapping cases[] = {
       {bytes({0x80}), u(0xFFFD)},

@@ -13,8 +13,8 @@
 
 #include "UpdateFixture.h"
 #include "analysis/TrackFileLayout.h"
-#include "importers/ImportFrame.h"
 #include "importers/ImporterTable.h"
+#include "importers/RunBatch.h"
 #include "importers/clsImportUM.h"
 #include "jvdata/JVRecordBuilder.h"
 #include "platform/Db.h"

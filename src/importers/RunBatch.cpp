@@ -1,0 +1,310 @@
+#include "importers/RunBatch.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <exception>
+
+#include "app/basMain.h"
+#include "app/clsApp.h"
+#include "importers/ImportConnection.h"
+#include "importers/RecordTransaction.h"
+#include "platform/FileReplace.h"
+#include "platform/VbError.h"
+#include "store/Layout.h"
+
+namespace importers {
+namespace {
+
+quint64 batchesCommitted = 0;
+quint64 lastGeneration = 0;
+
+// The page cache of each file of a batch connection: what one batch changes
+// in a runner table with its indexes (about 4 MB for 8,000 runners), with
+// room to spare. A larger one bought nothing, and costs the memory it fills.
+constexpr int kBatchCacheKiB = 16384;
+
+RunBatch* currentRunBatch = nullptr;
+
+}  // namespace
+
+quint64 nextGeneration() { return ++lastGeneration; }
+
+quint64 committedBatches() { return batchesCommitted; }
+
+// --- The batch connection --------------------------------------------------------
+
+bool BatchConnection::holds(const QStringList& entries) const {
+  return std::all_of(entries.begin(), entries.end(), [&](const QString& e) { return files_.contains(e); });
+}
+
+void BatchConnection::open() {
+  try {
+    conn_.open(store::tableFilePath(files_.front()));
+    // A record's savepoint keeps the first state of every page it changes
+    // that the batch changed before. The default temporary store holds that
+    // in memory in one block (as large as db::Connection sets it);
+    // temp_store=MEMORY would hold it in blocks of 1 KiB, four allocations
+    // for every page of every record, a tenth of the runner import.
+    // The pages a batch changes stay in memory until its commit: a cache
+    // too small for them writes them out early, with a sync of the journal
+    // each time. Attached files take the same cache.
+    conn_.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kBatchCacheKiB));
+    for (qsizetype i = 1; i < files_.size(); ++i)
+      conn_.attach(store::tableFilePath(files_.at(i)), schemaOf(files_.at(i)));
+  } catch (...) {
+    conn_.close();
+    throw;
+  }
+  recordsInBatch_ = 0;
+  touch();
+}
+
+void BatchConnection::close() {
+  lostAtClose_ = 0;
+  releaseUsers(nullptr);
+  if (!conn_.isOpen()) return;
+  std::exception_ptr failure;
+  try {
+    if (conn_.inBatch()) commitOpenBatch();
+  } catch (...) {
+    failure = std::current_exception();
+    lostAtClose_ = recordsInBatch_;
+  }
+  conn_.close();  // rolls back what a failed commit left open
+  recordsInBatch_ = 0;
+  touch();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void BatchConnection::beginRecord(ImportConnection* user, bool replayable) {
+  if (lastUser_ != user) {
+    // Another importer's records went in since this one's last: what it
+    // learnt of the rows may be out of date.
+    lastUser_ = user;
+    touch();
+  }
+  if (!conn_.inBatch()) {
+    conn_.beginBatch();
+    recordsInBatch_ = 0;
+    forgetSession();
+    sessionSavepoint_ = false;
+    sessionUser_ = replayable ? user : nullptr;
+  }
+  conn_.requireLiveBatch();
+  if (!replayable) {
+    endSession();
+    conn_.beginTrans();
+    recordSavepoint_ = true;
+    return;
+  }
+  if (sessionUser_ != user) {
+    endSession();
+    conn_.beginTrans();
+    sessionSavepoint_ = true;
+    sessionUser_ = user;
+  }
+  changesAtBegin_ = conn_.changeStamp();
+}
+
+void BatchConnection::commitRecord(QByteArrayView record) {
+  if (recordSavepoint_) {
+    recordSavepoint_ = false;
+    conn_.commitTrans();
+  } else {
+    conn_.requireLiveBatch();
+    sessionBytes_.insert(sessionBytes_.end(), record.begin(), record.end());
+    sessionEnds_.push_back(sessionBytes_.size());
+  }
+  if (++recordsInBatch_ >= kRecordsPerBatch) commitBatch();
+}
+
+void BatchConnection::rollbackRecord() {
+  touch();
+  if (recordSavepoint_) {
+    recordSavepoint_ = false;
+    conn_.rollbackTrans();
+    return;
+  }
+  // A record that failed before it changed a row has nothing to undo; nor has
+  // one whose batch the database has rolled back already.
+  if (conn_.batchRolledBack() || conn_.changeStamp() == changesAtBegin_) return;
+  replaySession();
+}
+
+void BatchConnection::replaySession() {
+  ImportConnection* user = sessionUser_;
+  if (sessionSavepoint_) {
+    sessionSavepoint_ = false;
+    conn_.rollbackTrans();
+  } else {
+    // The session began with the batch: the batch holds nothing else.
+    conn_.rollbackBatch();
+    conn_.beginBatch();
+  }
+  // Records reported stored that cannot be written again are lost: the
+  // batch goes with them, and its end says so as it does when the database
+  // has dropped a batch.
+  const auto abandon = [&] {
+    forgetSession();
+    conn_.abandonBatch();
+  };
+  try {
+    std::size_t begin = 0;
+    for (std::size_t end : sessionEnds_) {
+      user->replay(QByteArrayView(sessionBytes_.data() + begin, static_cast<qsizetype>(end - begin)));
+      begin = end;
+    }
+  } catch (const ReportedFailure&) {
+    abandon();  // logged where it failed
+    return;
+  } catch (...) {
+    theApp().errLog();
+    abandon();
+    return;
+  }
+  // What was written again stays should a later record of the session fail.
+  forgetSession();
+  sessionUser_ = user;
+  if (recordsInBatch_ == 0) return;
+  conn_.beginTrans();
+  sessionSavepoint_ = true;
+}
+
+void BatchConnection::forgetSession() {
+  sessionUser_ = nullptr;
+  sessionBytes_.clear();
+  sessionEnds_.clear();
+}
+
+void BatchConnection::endSession() {
+  forgetSession();
+  if (!sessionSavepoint_) return;
+  sessionSavepoint_ = false;
+  if (!conn_.batchRolledBack()) {
+    conn_.commitTrans();
+    return;
+  }
+  try {
+    conn_.rollbackTrans();  // only its count is left to end
+  } catch (...) {
+    // It says the batch is gone, which its end says again.
+  }
+}
+
+void BatchConnection::commitBatch() {
+  if (!conn_.isOpen() || !conn_.inBatch()) return;
+  touch();
+  commitOpenBatch();
+}
+
+void BatchConnection::attachFile(const QString& to) {
+  commitBatch();
+  touch();
+  conn_.attach(store::tableFilePath(to), schemaOf(to));
+}
+
+void BatchConnection::detachFile(const QString& from, const QString& to, const ImportConnection* keeper) {
+  releaseUsers(keeper);
+  const QString schema = schemaOf(from);
+  files_[files_.indexOf(from)] = to;
+  conn_.detach(schema);
+}
+
+void BatchConnection::removeUser(const ImportConnection* user) {
+  users_.erase(std::remove(users_.begin(), users_.end(), user), users_.end());
+  if (lastUser_ == user) lastUser_ = nullptr;
+  // Nobody can write its records again: the next record, whoever's, begins
+  // a session of its own.
+  if (sessionUser_ == user) forgetSession();
+}
+
+void BatchConnection::commitOpenBatch() {
+  endSession();
+  conn_.commitBatch();
+  recordsInBatch_ = 0;
+  ++batchesCommitted;
+}
+
+void BatchConnection::releaseUsers(const ImportConnection* keeper) {
+  const std::vector<ImportConnection*> users = users_;
+  for (ImportConnection* u : users)
+    if (u != keeper) u->lose();
+}
+
+// --- The run's batch -------------------------------------------------------------
+
+RunBatch::RunBatch() : outer_(currentRunBatch) { currentRunBatch = this; }
+
+RunBatch::~RunBatch() {
+  commitAll();
+  currentRunBatch = outer_;
+}
+
+RunBatch* RunBatch::current() { return currentRunBatch; }
+
+std::shared_ptr<BatchConnection> RunBatch::connectionFor(const QStringList& entries) {
+  for (const auto& files : open_)
+    if (files->holds(entries)) return files;
+  for (const QString& entry : entries) closeHolders(entry, nullptr);
+  auto files = std::make_shared<BatchConnection>(entries, this);
+  files->open();
+  open_.push_back(files);
+  return files;
+}
+
+void RunBatch::noteFailure(int lost) {
+  theApp().errLog();
+  if (!pending_.failed) pending_.cause = failureCauseOf(std::current_exception());
+  pending_.failed = true;
+  pending_.lost += lost;
+}
+
+void RunBatch::close(std::shared_ptr<BatchConnection> files) {
+  forget(files.get());
+  try {
+    files->close();
+  } catch (...) {
+    noteFailure(files->lostAtClose());
+  }
+}
+
+void RunBatch::syncAtCommit(const QString& path) {
+  const QString folder = QFileInfo(path).absolutePath();
+  ++unsynced_[folder];
+  if (++unsyncedFiles_ >= kRecordsPerBatch) syncFiles();
+}
+
+void RunBatch::syncFiles() {
+  // One sync of the disk for all of them, data and names: a sync per file
+  // cost as much as the rest of the import.
+  for (auto it = unsynced_.cbegin(); it != unsynced_.cend(); ++it) {
+    if (fileio::syncFileSystem(it.key())) continue;
+    try {
+      vberr::raise(vberr::kPathFileAccess, it.key() + QStringLiteral(" のファイルをディスクに書き込めません。"));
+    } catch (...) {
+      noteFailure(it.value());
+    }
+  }
+  unsynced_.clear();
+  unsyncedFiles_ = 0;
+}
+
+void RunBatch::closeHolders(const QString& entry, const BatchConnection* keep) {
+  std::vector<std::shared_ptr<BatchConnection>> holders;
+  for (const auto& files : open_)
+    if (files.get() != keep && files->files().contains(entry)) holders.push_back(files);
+  for (auto& files : holders) close(std::move(files));
+}
+
+void RunBatch::forget(const BatchConnection* files) {
+  open_.erase(std::remove_if(open_.begin(), open_.end(), [&](const auto& f) { return f.get() == files; }), open_.end());
+}
+
+void RunBatch::commitAll() {
+  while (!open_.empty()) close(open_.back());
+  syncFiles();
+  reported_ = std::move(pending_);
+  pending_ = Failures{};
+}
+
+}  // namespace importers
