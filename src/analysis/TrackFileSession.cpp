@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/ZB_function.h"
+#include "platform/KeptConnection.h"
 
 namespace TrackFile {
 
@@ -12,6 +13,11 @@ OpenFile* living = nullptr;
 
 db::Connection& connectionOf(OwnConnection which) {
   return which == OwnConnection::Baba ? ZB_function::cnBaba : ZB_function::cnSub[1];
+}
+
+db::KeptConnection& keptFile() {
+  static db::KeptConnection kept;
+  return kept;
 }
 
 bool openOn(OwnConnection which) {
@@ -25,6 +31,16 @@ OpenFile::~OpenFile() { close(); }
 
 bool OpenFile::open(OwnConnection which) {
   if (conn_) return true;
+  if (which == OwnConnection::Kept) {
+    db::Connection& conn = keptFile().on(defaultPath(), [](db::Connection& c, const QString& path) {
+      return ZB_function::openConn(c, path, ZB_function::trackFilePassword());
+    });
+    if (!conn.isOpen()) return false;
+    conn_ = &conn;
+    kept_ = true;
+    holdReadLock(conn);
+    return true;
+  }
   db::Connection& conn = connectionOf(which);
   if (!openOn(which)) {
     // A step closed its connection whatever the open gave, so a connection
@@ -51,10 +67,27 @@ void OpenFile::close() {
   if (!conn_) return;
   db::Connection& conn = *conn_;
   conn_ = nullptr;
+  kept_ = false;
   try {
     conn.close();
   } catch (...) {
     // A close that fails leaves the caller nothing to undo.
+  }
+}
+
+void OpenFile::end() {
+  if (!kept_) {
+    close();
+    return;
+  }
+  lookups_.clear();
+  db::Connection& conn = *conn_;
+  conn_ = nullptr;
+  kept_ = false;
+  try {
+    conn.commitTrans();
+  } catch (...) {
+    conn.close();  // the next session opens it anew
   }
 }
 
@@ -66,7 +99,7 @@ Session::Session() {
 
 Session::~Session() {
   if (!outermost_) return;
-  file_.close();
+  file_.end();
   living = nullptr;
 }
 
@@ -74,7 +107,7 @@ OpenFile* Session::current() { return living; }
 
 Reader::Reader(OwnConnection own)
     : file_(living ? *living : own_),
-      which_(living ? OwnConnection::Baba : own),
+      which_(living ? OwnConnection::Kept : own),
       exceptions_(std::uncaught_exceptions()) {}
 
 Reader::~Reader() {

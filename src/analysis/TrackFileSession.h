@@ -7,7 +7,7 @@
 // opened by the first step that needs it, with each lookup prepared once
 // and each of its results read once (the runners share race days, base
 // times and jockeys; the file's read lock keeps the rows as they were); the
-// session closes it when it ends. Without a session each step opens and
+// session lets it go when it ends. Without a session each step opens and
 // closes the file itself.
 //
 // A step that ends in an error closes the file, the session's too, so the
@@ -26,8 +26,10 @@ namespace TrackFile {
 
 // The connection a step opens when no session lives: the speed index opens
 // cnBaba (openBabaConn), the jockey and draw aptitudes slot 1 of cnSub
-// (openSubConn). A session always reads through cnBaba.
-enum class OwnConnection { Baba, Sub1 };
+// (openSubConn). A session reads through a connection of its own, kept open
+// from one session to the next (db::KeptConnection), with the messages of
+// openBabaConn: a load then finds the pages the one before read in its cache.
+enum class OwnConnection { Baba, Sub1, Kept };
 
 // The file opened on one connection, with the lookups prepared on it.
 class OpenFile {
@@ -45,9 +47,12 @@ class OpenFile {
   Lookup& lookup(const LookupSpec& spec);
   // The lookups finalised and the connection closed.
   void close();
+  // As close(), but a kept connection stays open: only its read lock ends.
+  void end();
 
  private:
   db::Connection* conn_ = nullptr;
+  bool kept_ = false;
   std::vector<std::pair<const LookupSpec*, std::unique_ptr<Lookup>>> lookups_;
 };
 

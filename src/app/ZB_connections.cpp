@@ -89,9 +89,11 @@ QString trackFilePassword() {
   return password;
 }
 
-bool openBabaConn(const QString& path) {
-  return trappedOpen(path, [&] { openOn(cnBaba, path, trackFilePassword()); });
+bool openConn(db::Connection& conn, const QString& path, const QString& password) {
+  return trappedOpen(path, [&] { openOn(conn, path, password); });
 }
+
+bool openBabaConn(const QString& path) { return openConn(cnBaba, path, trackFilePassword()); }
 
 bool openWholeBabaConn(const QString& path) {
   return trappedOpen(path, [&] {
@@ -105,12 +107,8 @@ bool openWholeBabaConn(const QString& path) {
   });
 }
 
-void openDataConn(const QString& path) {
-  trappedOpen(path, [&] { openOn(cnData, path, QString()); });
-}
+void openDataConn(const QString& path) { openConn(cnData, path, QString()); }
 
-void openKaisaiConn(const QString& path) {
-  trappedOpen(path, [&] { openOn(cnKaisai, path, QString()); });
-}
+void openKaisaiConn(const QString& path) { openConn(cnKaisai, path, QString()); }
 
 }  // namespace ZB_function

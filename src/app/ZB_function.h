@@ -32,6 +32,9 @@ extern db::Connection cnKaisai;  // Kaisai.mdb while cnData holds data.mdb
 // Opens slot `index` on `path`. On failure outside maker mode: the message
 // "dataファイルが開けません" and false; in maker mode the error reaches the caller.
 bool openSubConn(const std::int32_t& index, const QString& path, const QString& password);
+// As openSubConn on a connection its caller keeps itself, with the same
+// message and the same error in maker mode.
+bool openConn(db::Connection& conn, const QString& path, const QString& password);
 // As openSubConn on cnBaba with the track-file password setting.
 bool openBabaConn(const QString& path);
 // As openBabaConn, for a file about to be installed: one that SQLite finds
@@ -86,7 +89,20 @@ QString getIniString(const QString& section, const QString& key, const QString& 
 // --- Code names (CodeTable.csv) -------------------------------------------
 
 // Name at `position` for `code` in code table `tableNo`; "" when not found.
+// A change of the file takes effect at the next lookup (outside a
+// CodeTableSession).
 QString getCodeName(const QString& tableNo, const QString& code, const std::int32_t& position);
+
+// While one lives (a race load with its analysis, which look up thousands of
+// names), the file is checked for a change at the first lookup only; a
+// change made meanwhile takes effect at the first lookup after it ends.
+class CodeTableSession {
+ public:
+  CodeTableSession();
+  ~CodeTableSession();
+  CodeTableSession(const CodeTableSession&) = delete;
+  CodeTableSession& operator=(const CodeTableSession&) = delete;
+};
 
 // --- Conversions ----------------------------------------------------------
 

@@ -1,11 +1,10 @@
 #include "app/clsCodeConv.h"
 
-#include <sys/stat.h>
-
 #include <QFile>
 
 #include "app/ZB_function.h"
 #include "platform/Cp932.h"
+#include "platform/KeptConnection.h"
 #include "platform/MsgBox.h"
 #include "platform/VbError.h"
 
@@ -76,29 +75,10 @@ QString clsCodeConv::GetCodeName(const QString& strCodeNo, const QString& StrCod
 namespace ZB_function {
 namespace {
 
-// What identifies one version of the file on disk; ctime changes on every
-// write, so a rewrite within the same second of the same size is seen too.
-struct FileStamp {
-  bool exists = false;
-  qint64 size = 0;
-  qint64 mtimeNs = 0;
-  qint64 ctimeNs = 0;
-  qint64 inode = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stampOf(const QString& path) {
-  struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
-  return {true, static_cast<qint64>(st.st_size),
-          static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-          static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, static_cast<qint64>(st.st_ino)};
-}
-
 // The parsed table, kept while the file stays the same.
 struct CodeTableCache {
   QString path;
-  FileStamp stamp;
+  db::FileStamp stamp;
   bool valid = false;
   clsCodeConv table;
 };
@@ -108,10 +88,17 @@ CodeTableCache& cache() {
   return c;
 }
 
+int sessions = 0;               // CodeTableSessions living
+bool checkedInSession = false;  // the file was checked since the outermost began
+
 const clsCodeConv& currentTable() {
   CodeTableCache& c = cache();
+  if (sessions > 0) {
+    if (checkedInSession && c.valid) return c.table;
+    checkedInSession = true;
+  }
   const QString path = getAppPath() + QStringLiteral("CodeTable.csv");
-  const FileStamp stamp = stampOf(path);
+  const db::FileStamp stamp = db::FileStamp::of(path);
   if (c.valid && c.path == path && c.stamp == stamp) return c.table;
   // Remembered before loading, so a failed load is not retried (and its
   // message not shown again) until the file changes.
@@ -126,6 +113,12 @@ const clsCodeConv& currentTable() {
 }
 
 }  // namespace
+
+CodeTableSession::CodeTableSession() {
+  if (sessions++ == 0) checkedInSession = false;
+}
+
+CodeTableSession::~CodeTableSession() { --sessions; }
 
 QString getCodeName(const QString& tableNo, const QString& code, const std::int32_t& position) {
   try {

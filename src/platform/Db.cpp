@@ -142,7 +142,7 @@ void configureLibrary() {
 }  // namespace
 
 // Savepoints, releases and commits run for every imported record.
-struct Connection::TxStatements {
+struct Connection::KeptStatements {
   std::map<QString, Statement> bySql;
   // Per step and depth: the statement of savepoint vt<depth + 1>, found by
   // index, since a record's begin and release would otherwise each build
@@ -198,7 +198,7 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
 
 void Connection::close() {
   if (!db_) return;
-  tx_.reset();
+  kept_.reset();
   // Statements still held elsewhere (a cursor not closed yet) keep the handle
   // alive as a zombie until they are finalized, and SQLite would keep the
   // open transaction, and the file's lock, until then: end both now.
@@ -265,16 +265,18 @@ void Connection::run(const QString& sql) {
   }
 }
 
-void Connection::runKept(const QString& sql) {
-  if (!tx_) tx_ = std::make_unique<TxStatements>();
-  auto it = tx_->bySql.find(sql);
-  if (it == tx_->bySql.end()) it = tx_->bySql.emplace(sql, Statement(*this, sql)).first;
-  it->second.execute({});
+void Connection::runKept(const QString& sql) { keptStatement(sql).execute({}); }
+
+Statement& Connection::keptStatement(const QString& sql) {
+  if (!kept_) kept_ = std::make_unique<KeptStatements>();
+  auto it = kept_->bySql.find(sql);
+  if (it == kept_->bySql.end()) it = kept_->bySql.emplace(sql, Statement(*this, sql)).first;
+  return it->second;
 }
 
 void Connection::runSavepoint(SavepointStep step, int depth) {
-  if (!tx_) tx_ = std::make_unique<TxStatements>();
-  std::vector<Statement>& kept = tx_->savepoints[static_cast<std::size_t>(step)];
+  if (!kept_) kept_ = std::make_unique<KeptStatements>();
+  std::vector<Statement>& kept = kept_->savepoints[static_cast<std::size_t>(step)];
   const auto at = static_cast<std::size_t>(depth - 1);
   if (kept.size() <= at) kept.resize(at + 1);
   if (!kept[at].valid()) {
@@ -290,8 +292,10 @@ qint64 Connection::execute(const QString& sql, const QVariantList& params) {
   return stmt.execute(params);
 }
 
-Recordset Connection::query(const QString& sql, const QVariantList& params) {
-  Statement stmt(*this, sql);
+namespace {
+
+Recordset readAll(Statement& stmt, const QVariantList& params) {
+  stmt.reset();
   stmt.bindAll(params);
   QStringList fields;
   for (int i = 0; i < stmt.columnCount(); ++i) fields << stmt.columnName(i);
@@ -305,13 +309,44 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
   return Recordset(std::move(fields), std::move(rows));
 }
 
-Value Connection::scalar(const QString& sql, const QVariantList& params) {
-  Statement stmt(*this, sql);
+// A kept statement is reset whatever way its run ends, so that it holds no
+// read lock between calls.
+struct ResetOnExit {
+  Statement& stmt;
+  ~ResetOnExit() { stmt.reset(); }
+};
+
+Value firstValue(Statement& stmt, const QVariantList& params) {
+  stmt.reset();
   stmt.bindAll(params);
   if (!stmt.step() || stmt.columnCount() == 0) return Value();
   const Value value = stmt.value(0);
   stmt.reset();
   return value;
+}
+
+}  // namespace
+
+Recordset Connection::query(const QString& sql, const QVariantList& params) {
+  Statement stmt(*this, sql);
+  return readAll(stmt, params);
+}
+
+Value Connection::scalar(const QString& sql, const QVariantList& params) {
+  Statement stmt(*this, sql);
+  return firstValue(stmt, params);
+}
+
+Recordset Connection::queryKept(const QString& sql, const QVariantList& params) {
+  Statement& stmt = keptStatement(sql);
+  const ResetOnExit resetOnExit{stmt};
+  return readAll(stmt, params);
+}
+
+Value Connection::scalarKept(const QString& sql, const QVariantList& params) {
+  Statement& stmt = keptStatement(sql);
+  const ResetOnExit resetOnExit{stmt};
+  return firstValue(stmt, params);
 }
 
 Statement Connection::prepare(const QString& sql) { return Statement(*this, sql); }

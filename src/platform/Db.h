@@ -121,6 +121,11 @@ class Connection {
   // The first column of the first row, or null.
   Value scalar(const QString& sql, const QVariantList& params = {});
   Statement prepare(const QString& sql);
+  // As query and scalar, on a statement prepared at the first call of the
+  // text and kept until the connection closes: for the few texts a kept
+  // connection runs again and again (a race load's, load after load).
+  Recordset queryKept(const QString& sql, const QVariantList& params = {});
+  Value scalarKept(const QString& sql, const QVariantList& params = {});
 
   // Transactions. Inside a batch (beginBatch .. commitBatch) they become
   // savepoints of the batch's transaction, so a per-record transaction stays
@@ -183,7 +188,8 @@ class Connection {
   bool attachLinkFor(const QString& missingTable);
   void loadLinks();
   [[noreturn]] void fail(int rc, const QString& context) const;
-  struct TxStatements;
+  struct KeptStatements;
+  Statement& keptStatement(const QString& sql);
   void requireOpen() const;
   void run(const QString& sql);
   void runKept(const QString& sql);  // run() of a statement kept prepared (transaction control)
@@ -216,7 +222,7 @@ class Connection {
   std::vector<Attached> attached_;
   quint64 useClock_ = 0;
   int schemaSeq_ = 0;
-  std::unique_ptr<TxStatements> tx_;
+  std::unique_ptr<KeptStatements> kept_;
 };
 
 // A prepared statement, reusable: bind, step, read columns, reset. The

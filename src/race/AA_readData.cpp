@@ -81,7 +81,7 @@ void chooseTables() {
     // A special registration whose race card is stored reads its header from
     // the race card, with start time and going.
     const QString race = QStringLiteral("RACE");
-    const int stored = LoaderDb::countOnSlot1(tableFile(race), LoaderDb::countRace(race), LoaderDb::raceKeyValues());
+    const int stored = LoaderDb::countTable(race, LoaderDb::countRace(race), LoaderDb::raceKeyValues());
     raceTable = stored != 0 ? race : QStringLiteral("TOKU_RACE");
     umaRaceTable = QStringLiteral("UMA_RACE");
     umaTable = QStringLiteral("TOKU");
@@ -100,8 +100,7 @@ void showProgress() {
 
 // The race row: number of runners and race day. False when it is not stored.
 bool readRaceRow() {
-  const db::Recordset row =
-      LoaderDb::queryOnSlot1(tableFile(raceTable), LoaderDb::selectRace(raceTable), LoaderDb::raceKeyValues());
+  const db::Recordset row = LoaderDb::queryTable(raceTable, LoaderDb::selectRace(raceTable), LoaderDb::raceKeyValues());
   if (row.eof()) return false;
   umaCount = RaceFields::number(row.text(QStringLiteral("TorokuTosu")));
   raceDate = RaceFields::raceDay(row.text(QStringLiteral("Year")), row.text(QStringLiteral("MonthDay")));
@@ -128,7 +127,7 @@ bool collectRunners() {
   const QString kettoNum = QStringLiteral("KettoNum");
   const QVariantList key = LoaderDb::raceKeyValues();
   if (umaTable == u"TOKU") {
-    const db::Recordset rows = LoaderDb::queryOnSlot1(tableFile(umaTable), LoaderDb::selectRace(umaTable), key);
+    const db::Recordset rows = LoaderDb::queryTable(umaTable, LoaderDb::selectRace(umaTable), key);
     const std::vector<QVariantList>& all = rows.rows();
     const int column = rows.fieldIndex(kettoNum);
     for (size_t n = 1; n <= all.size(); ++n) {
@@ -138,8 +137,8 @@ bool collectRunners() {
     return true;
   }
   const QString entries = umaRaceTable + QStringLiteral("_A");
-  db::Recordset rows = LoaderDb::queryOnSlot1(
-      tableFile(entries), LoaderDb::selectRace(entries, {}, QStringLiteral("ORDER BY Umaban, Year, MonthDay")), key);
+  db::Recordset rows = LoaderDb::queryTable(
+      entries, LoaderDb::selectRace(entries, {}, QStringLiteral("ORDER BY Umaban, Year, MonthDay")), key);
   for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
     const int index = RaceFields::number(rows.text(QStringLiteral("Umaban")));
     growKettoNum(index);
@@ -154,11 +153,11 @@ bool collectRunners() {
 void countRuns() {
   const QString entries = umaRaceTable + QStringLiteral("_A");
   const QString sql = LoaderDb::count(entries, {QStringLiteral("KettoNum")});
-  LoaderDb::onSlot(1, tableFile(entries), [&](db::Connection& conn) {
-    LoaderDb::holdReadLock(conn);
-    for (Long h = 1; h <= umaCount; ++h)
-      maxRunCount = std::max(maxRunCount, static_cast<Long>(conn.scalar(sql, {umaKettoNum(h)}).toInt()));
-  });
+  db::Connection& conn = LoaderDb::keptConnection(entries);
+  LoaderDb::ReadLock lock;
+  lock.hold(conn);
+  for (Long h = 1; h <= umaCount; ++h)
+    maxRunCount = std::max(maxRunCount, static_cast<Long>(conn.scalarKept(sql, {umaKettoNum(h)}).toInt()));
   maxRunCount = std::max<Long>(maxRunCount, 1);
 }
 
@@ -243,6 +242,7 @@ class LoadScope {
   // The readers open their files runner by runner, and a track information
   // file that fails to open is tried again by each step of the analysis.
   ZB_function::ReportOpenFailuresOnce openFailures_;
+  ZB_function::CodeTableSession codeTable_;
 };
 
 }  // namespace

@@ -37,8 +37,8 @@ void takeWeights(const db::Recordset& row) {
 void readBataijyu() {
   errtrap::run(!kanriMode, QStringLiteral("readData算出エラー(err-AA04)"), [] {
     const QString table = QStringLiteral("BATAIJYU");
-    const db::Recordset row = LoaderDb::queryOnSlot1(
-        tableFile(table),
+    const db::Recordset row = LoaderDb::queryTable(
+        table,
         LoaderDb::select(table, {QStringLiteral("Year"), QStringLiteral("MonthDay"), QStringLiteral("RaceNum"),
                                  QStringLiteral("JyoCD")}),
         {vb::Format(raceDate, u"yyyy"), vb::Format(raceDate, u"mmdd"), vb::Format(raceNum, u"00"), raceJyo});

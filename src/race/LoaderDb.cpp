@@ -1,10 +1,9 @@
 #include "race/LoaderDb.h"
 
-#include <sys/stat.h>
-
-#include <QFile>
 #include <map>
 
+#include "app/ZB_function.h"
+#include "platform/KeptConnection.h"
 #include "race/AA_readData.h"
 
 namespace LoaderDb {
@@ -51,35 +50,6 @@ QString raceDays(const QString& table, const QString& what, const QStringList& m
   return sql;
 }
 
-// What tells one file from another under the same name, and a file from
-// itself after a write.
-struct FileStamp {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-
-  static FileStamp of(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
-    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-  }
-  bool valid() const { return inode != 0; }
-  bool operator==(const FileStamp& o) const {
-    return valid() && device == o.device && inode == o.inode && size == o.size &&
-           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-  }
-};
-
-struct Kept {
-  db::Connection conn;
-  // Between two loads nothing reads through it: whatever replaces or removes
-  // its file closes it, and the next load opens it again.
-  db::IdleRegistration idle{conn};
-  QString path;
-  FileStamp stamp;
-};
-
 // Pages a kept connection may cache, in KiB: the runs of a long field touch
 // some thousands of pages of a table (18 runners of 37 to 156 runs: 7.5 MiB of
 // the results). It is a bound, not an allocation: a connection holds only the
@@ -88,28 +58,11 @@ constexpr int kKeptCacheKiB = 16384;
 
 }  // namespace
 
-db::Connection& keptConnection(int slot, const QString& table) {
-  static std::map<QString, Kept> kept;
-  Kept& k = kept[table];
-  const QString path = AA_readData::tableFile(table);
-  if (k.conn.isOpen() && k.path == path && k.stamp == FileStamp::of(path)) return k.conn;
-  k.conn.close();
-  const FileStamp before = FileStamp::of(path);
-  try {
-    k.conn.commandTimeout = 10;
-    k.conn.open(path);
-    k.conn.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kKeptCacheKiB));
-  } catch (...) {
-    k.conn.close();
-    // Reported, or thrown in maker mode, as every other open of a table file.
-    ZB_function::openSubConn(slot, path, QString());
-    return ZB_function::cnSub[size_t(slot)];
-  }
-  k.path = path;
-  // A file replaced while it opened leaves no stamp: the next load opens anew.
-  const FileStamp after = FileStamp::of(path);
-  k.stamp = before == after ? after : FileStamp{};
-  return k.conn;
+db::Connection& keptConnection(const QString& table) {
+  static std::map<QString, db::KeptConnection> kept;
+  db::KeptConnection& k = kept.try_emplace(table, kKeptCacheKiB).first->second;
+  return k.on(AA_readData::tableFile(table),
+              [](db::Connection& conn, const QString& path) { return ZB_function::openConn(conn, path, QString()); });
 }
 
 ReadLock::~ReadLock() {
@@ -154,16 +107,12 @@ QVariantList raceKeyValues() {
   return {keyYear, keyJyoCD, keyKaiji, keyNichiji, keyRaceNum};
 }
 
-void holdReadLock(db::Connection& conn) {
-  if (conn.isOpen() && conn.transactionDepth() == 0) conn.beginTrans();
+db::Recordset queryTable(const QString& table, const QString& sql, const QVariantList& params) {
+  return keptConnection(table).queryKept(sql, params);
 }
 
-db::Recordset queryOnSlot1(const QString& file, const QString& sql, const QVariantList& params) {
-  return onSlot(1, file, [&](db::Connection& conn) { return conn.query(sql, params); });
-}
-
-int countOnSlot1(const QString& file, const QString& sql, const QVariantList& params) {
-  return onSlot(1, file, [&](db::Connection& conn) { return conn.scalar(sql, params).toInt(); });
+int countTable(const QString& table, const QString& sql, const QVariantList& params) {
+  return keptConnection(table).scalarKept(sql, params).toInt();
 }
 
 bool firstRow(db::Statement& statement, const QVariantList& params) {

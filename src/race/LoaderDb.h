@@ -1,9 +1,10 @@
 #pragma once
-// How the race loader and its readers reach the store: one table file on one
-// numbered connection slot, opened for the work and closed after it on every
-// path, so the next step finds the slot free. Every value of a condition is a
-// bound text parameter; only table and column names of the schema reach the
-// statement text.
+// How the race loader, its readers and the race picker reach the store. The
+// load reads every table through a connection of its own, kept from one load
+// to the next; the picker opens one table file on one numbered connection
+// slot for the work and closes it after it on every path, so the next step
+// finds the slot free. Every value of a condition is a bound text parameter;
+// only table and column names of the schema reach the statement text.
 
 #include <QString>
 #include <QStringList>
@@ -53,28 +54,25 @@ auto onSlot(int slot, const QString& file, F&& body) {
   return std::forward<F>(body)(conn);
 }
 
-// Keeps the file's read lock from here until the connection closes: a run of
-// statements then neither takes and drops the lock nor reads the file's pages
-// again at every statement. Does nothing on a connection that did not open.
-void holdReadLock(db::Connection& conn);
-
 // The connection that reads `table` for a load, kept open from one load to
 // the next: a load then finds the pages the one before read in the
-// connection's cache instead of asking the system for each again. It is
-// reopened whenever the file under the table's name is not the very file it
-// holds, unchanged since it was opened (replaced by a rebuild, put aside as
-// damaged, written by an import, a new store folder), so it never reads a
-// file the table's name has left. Hold a ReadLock on it for the load and
-// none between loads: the connection then keeps no lock that would stop a
-// writer, and whatever rebuilds, replaces or removes the file closes it
-// meanwhile (db::IdleRegistration). A file that cannot be opened is opened
-// on slot `slot` instead, as every table file is, and that slot returned:
-// its open failure is reported there, and the load's first statement on the
-// closed slot fails.
-db::Connection& keptConnection(int slot, const QString& table);
+// connection's cache instead of asking the system for each again, and opens
+// no file at all. It is reopened whenever the file under the table's name is
+// not the very file it holds, unchanged since it was opened (replaced by a
+// rebuild, put aside as damaged, written by an import, a new store folder),
+// so it never reads a file the table's name has left. Hold a ReadLock on it
+// for a run of statements and none between loads: the connection then keeps
+// no lock that would stop a writer, and whatever rebuilds, replaces or
+// removes the file closes it meanwhile (db::IdleRegistration). A file that
+// cannot be opened is reported as a slot that cannot be opened
+// (ZB_function::openConn) and leaves the connection closed, so the load's
+// first statement on it fails.
+db::Connection& keptConnection(const QString& table);
 
-// Holds the read lock of a connection (as holdReadLock) until it ends,
-// then lets it go; a connection that did not open is left alone.
+// Holds the file's read lock of a connection until it ends, then lets it
+// go: a run of statements then neither takes and drops the lock nor reads
+// the file's pages again at every statement. A connection that did not open,
+// or that holds the lock already, is left alone.
 class ReadLock {
  public:
   ReadLock() = default;
@@ -91,9 +89,9 @@ class ReadLock {
 // statement then standing on it.
 bool firstRow(db::Statement& statement, const QVariantList& params);
 
-// The whole result of one query on slot 1.
-db::Recordset queryOnSlot1(const QString& file, const QString& sql, const QVariantList& params);
-// The number of rows a COUNT query on slot 1 gives.
-int countOnSlot1(const QString& file, const QString& sql, const QVariantList& params);
+// The whole result of one query on the kept connection of `table`.
+db::Recordset queryTable(const QString& table, const QString& sql, const QVariantList& params);
+// The number of rows a COUNT query on the kept connection of `table` gives.
+int countTable(const QString& table, const QString& sql, const QVariantList& params);
 
 }  // namespace LoaderDb

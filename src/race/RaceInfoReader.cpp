@@ -38,7 +38,7 @@ void fillRaceHeader(const db::Recordset& row, bool raceCard) {
 void readRaceInfo() {
   errtrap::run(!kanriMode, QStringLiteral("readData算出エラー(err-AA02)"), [] {
     const db::Recordset row =
-        LoaderDb::queryOnSlot1(tableFile(raceTable), LoaderDb::selectRace(raceTable), LoaderDb::raceKeyValues());
+        LoaderDb::queryTable(raceTable, LoaderDb::selectRace(raceTable), LoaderDb::raceKeyValues());
     fillRaceHeader(row, raceTable == u"RACE");
   });
 }

@@ -43,23 +43,18 @@ QStringList names(std::initializer_list<const char*> columns) {
 // The entries are read newest first; results and races by their full key.
 class Tables {
   // Declared before the statements, so that they end after them however the
-  // reader ends: the slots a file that failed to open was reported on, and
-  // the read locks of the kept connections.
-  db::CloseOnExit closeEntries_{ZB_function::cnSub[1]};
-  db::CloseOnExit closeResults_{ZB_function::cnSub[2]};
-  db::CloseOnExit closeHorses_{ZB_function::cnSub[3]};
-  db::CloseOnExit closeRaces_{ZB_function::cnSub[4]};
-  std::array<LoaderDb::ReadLock, 5> locks_;
+  // reader ends.
+  std::array<LoaderDb::ReadLock, 4> locks_;
 
  public:
   Tables() {
     const QString entries = umaRaceTable + QStringLiteral("_A");
     const QString results = umaRaceTable + QStringLiteral("_B");
     const QString races = QStringLiteral("RACE");
-    db::Connection& entryConn = open(1, entries);
-    db::Connection& resultConn = open(2, results);
-    db::Connection& horseConn = open(3, umaTable);
-    db::Connection& raceConn = open(4, races);
+    db::Connection& entryConn = open(0, entries);
+    db::Connection& resultConn = open(1, results);
+    db::Connection& horseConn = open(2, umaTable);
+    db::Connection& raceConn = open(3, races);
     runs = db::Statement(
         entryConn, LoaderDb::select(entries, names({"KettoNum"}), QStringLiteral("ORDER BY Year DESC, MonthDay DESC"),
                                     names({"Year", "MonthDay", "JyoCD", "Kaiji", "Nichiji", "RaceNum", "Wakuban",
@@ -93,9 +88,9 @@ class Tables {
   RaceFields::CodeNames codeName;
 
  private:
-  db::Connection& open(int slot, const QString& table) {
-    db::Connection& conn = LoaderDb::keptConnection(slot, table);
-    locks_[size_t(slot)].hold(conn);
+  db::Connection& open(size_t which, const QString& table) {
+    db::Connection& conn = LoaderDb::keptConnection(table);
+    locks_[which].hold(conn);
     return conn;
   }
 };

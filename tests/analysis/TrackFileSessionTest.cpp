@@ -42,7 +42,8 @@ TEST_F(TrackFileSession, ALoadOpensTheFileOnceAndGivesTheFiguresOfTheStepsOneByO
     TrackFile::Session load;
     umaIdx = 1;
     AC_anaSisuu::calUmaSisuu();
-    EXPECT_TRUE(cnBaba.isOpen());
+    // The session reads through a connection of its own.
+    EXPECT_FALSE(cnBaba.isOpen());
     // Gone from the folder: every later step reads through the connection
     // that the first one opened, or it would fail.
     ASSERT_TRUE(QFile::remove(folder.trackFile()));
@@ -165,7 +166,6 @@ TEST_F(TrackFileSession, ASessionInsideAnotherLeavesTheFileToTheOuterOne) {
       TrackFile::Session rerun;
       AC_anaSisuu02::calYosou();
     }
-    EXPECT_TRUE(cnBaba.isOpen());
     EXPECT_NE(TrackFile::Session::current(), nullptr);
   }
   EXPECT_FALSE(cnBaba.isOpen());
@@ -174,3 +174,39 @@ TEST_F(TrackFileSession, ASessionInsideAnotherLeavesTheFileToTheOuterOne) {
 }
 
 }  // namespace
+
+// The session's connection stays open from one load to the next: between
+// loads it keeps no writer out, and a load after the file was replaced reads
+// the new file, as a step opening it would.
+TEST_F(TrackFileSession, TheKeptFileStopsNoWriterBetweenLoadsAndAReplacedFileIsReadAnew) {
+  anatest::writeTrackFile(folder.trackFile(), anatest::bigTrackRows());
+  anatest::buildBigRace();
+  {
+    TrackFile::Session load;
+    analyse();
+  }
+  const anatest::ModelFields onTheFirstFile = anatest::modelFields();
+  {
+    db::Connection writer;
+    writer.open(folder.trackFile());
+    writer.commandTimeout = 0;
+    writer.execute(QStringLiteral("CREATE TABLE probe (x INTEGER)"));
+  }
+
+  ASSERT_TRUE(QFile::remove(folder.trackFile()));
+  anatest::TrackRows other = anatest::bigTrackRows();
+  for (auto& row : other.avetime) row.time += 1.0;
+  anatest::writeTrackFile(folder.trackFile(), other);
+  anatest::buildBigRace();
+  analyse();
+  const anatest::ModelFields stepByStep = anatest::modelFields();
+  ASSERT_NE(anatest::firstDifference(stepByStep, onTheFirstFile), QString());
+
+  anatest::buildBigRace();
+  {
+    TrackFile::Session load;
+    analyse();
+  }
+  EXPECT_EQ(anatest::firstDifference(anatest::modelFields(), stepByStep), QString());
+  EXPECT_TRUE(host->shown.empty());
+}

@@ -88,6 +88,29 @@ TEST(CodeTable, RewriteOfSameSizeTakesEffectAtNextLookup) {
   EXPECT_EQ(name("2001", "05", 1), QStringLiteral("B"));
 }
 
+// A load looks the file up thousands of times: inside its session the file is
+// checked once, and a change shows at the first lookup after the session.
+TEST(CodeTable, SessionChecksTheFileOnceAndSeesAChangeAfterIt) {
+  TempAppFolder folder;
+  msgbox::ScopedScriptedHost host;
+  writeTable(folder, QStringLiteral("2001,05,A\r\n"));
+  {
+    ZB_function::CodeTableSession session;
+    EXPECT_EQ(name("2001", "05", 1), QStringLiteral("A"));
+    writeTable(folder, QStringLiteral("2001,05,B\r\n"));
+    EXPECT_EQ(name("2001", "05", 1), QStringLiteral("A"));
+    {
+      ZB_function::CodeTableSession inner;
+      EXPECT_EQ(name("2001", "05", 1), QStringLiteral("A"));
+    }
+    EXPECT_EQ(name("2001", "05", 1), QStringLiteral("A"));
+  }
+  EXPECT_EQ(name("2001", "05", 1), QStringLiteral("B"));
+  writeTable(folder, QStringLiteral("2001,05,C\r\n"));
+  ZB_function::CodeTableSession next;
+  EXPECT_EQ(name("2001", "05", 1), QStringLiteral("C"));
+}
+
 TEST(CodeTable, ClassLoadsOnFileName) {
   TempAppFolder folder;
   msgbox::ScopedScriptedHost host;
