@@ -18,10 +18,13 @@ namespace {
 quint64 batchesCommitted = 0;
 quint64 lastGeneration = 0;
 
-// The page cache of each file of a batch connection: what one batch changes
-// in a runner table with its indexes (about 4 MB for 8,000 runners), with
-// room to spare. A larger one bought nothing, and costs the memory it fills.
-constexpr int kBatchCacheKiB = 16384;
+// The page cache of each file of a batch connection: about what one batch
+// changes in a runner table with its indexes (4 MB for 8,000 runners). A
+// larger one was slower, not faster: the runner import ran at 0.9 of the
+// plain insert with 4 MiB, 0.86 with 8, 0.78 with 16 and 0.6 with 64, since
+// filling fresh memory with pages cost more than the few pages a batch
+// writes out early.
+constexpr int kBatchCacheKiB = 4096;
 
 RunBatch* currentRunBatch = nullptr;
 
