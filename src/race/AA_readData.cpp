@@ -98,9 +98,10 @@ void showProgress() {
   bar.refresh();
 }
 
-// The race row: number of runners and race day. False when it is not stored.
-bool readRaceRow() {
-  const db::Recordset row = LoaderDb::queryTable(raceTable, LoaderDb::selectRace(raceTable), LoaderDb::raceKeyValues());
+// The race row into `row`: number of runners and race day. False when it is
+// not stored.
+bool readRaceRow(db::Recordset& row) {
+  row = LoaderDb::queryTable(raceTable, LoaderDb::selectRace(raceTable), LoaderDb::raceKeyValues());
   if (row.eof()) return false;
   umaCount = RaceFields::number(row.text(QStringLiteral("TorokuTosu")));
   raceDate = RaceFields::raceDay(row.text(QStringLiteral("Year")), row.text(QStringLiteral("MonthDay")));
@@ -201,7 +202,8 @@ bool load() {
   if (!takeSelectors()) return false;
   chooseTables();
   showProgress();
-  if (!readRaceRow() || !collectRunners()) {
+  db::Recordset raceRow;
+  if (!readRaceRow(raceRow) || !collectRunners()) {
     showMessage(missingDataMessage());
     return false;
   }
@@ -212,7 +214,7 @@ bool load() {
   bar.setLabel(QStringLiteral("レースデータ 読込み中･･･"));
   bar.refresh();
 
-  readRaceInfo();
+  readRaceInfo(raceRow);
   doEvents();
   readUmaRace();
   readBataijyu();

@@ -63,6 +63,8 @@ bool readData();
 // The race header from the race row: raceDate, raceJyo, raceNum,
 // raceSibaDirt, raceKyori, raceName, raceJyoken, raceCourse, raceBabaCD.
 void readRaceInfo();
+// The same from the race row the load has just read.
+void readRaceInfo(const db::Recordset& row);
 
 // The race header from a stored race row (its columns by name), field by
 // field, so that an error leaves what came before. Start time and going

@@ -35,12 +35,22 @@ void fillRaceHeader(const db::Recordset& row, bool raceCard) {
   if (raceSibaDirt == 1) raceBabaCD = RaceFields::number(text("SibaBabaCD"));
 }
 
+namespace {
+
+const QString kTrap = QStringLiteral("readData算出エラー(err-AA02)");
+
+}  // namespace
+
 void readRaceInfo() {
-  errtrap::run(!kanriMode, QStringLiteral("readData算出エラー(err-AA02)"), [] {
+  errtrap::run(!kanriMode, kTrap, [] {
     const db::Recordset row =
         LoaderDb::queryTable(raceTable, LoaderDb::selectRace(raceTable), LoaderDb::raceKeyValues());
     fillRaceHeader(row, raceTable == u"RACE");
   });
+}
+
+void readRaceInfo(const db::Recordset& row) {
+  errtrap::run(!kanriMode, kTrap, [&] { fillRaceHeader(row, raceTable == u"RACE"); });
 }
 
 }  // namespace AA_readData
