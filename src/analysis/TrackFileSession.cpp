@@ -62,32 +62,29 @@ Lookup& OpenFile::lookup(const LookupSpec& spec) {
   return *lookups_.back().second;
 }
 
-void OpenFile::close() {
+void OpenFile::close() { release(false); }
+
+void OpenFile::end() { release(kept_); }
+
+void OpenFile::release(bool keep) {
   lookups_.clear();
   if (!conn_) return;
   db::Connection& conn = *conn_;
   conn_ = nullptr;
   kept_ = false;
+  if (keep) {
+    // A kept connection ends its read only: the next session reads on.
+    try {
+      conn.commitTrans();
+      return;
+    } catch (...) {
+      // Closed below, and opened anew by the next session.
+    }
+  }
   try {
     conn.close();
   } catch (...) {
     // A close that fails leaves the caller nothing to undo.
-  }
-}
-
-void OpenFile::end() {
-  if (!kept_) {
-    close();
-    return;
-  }
-  lookups_.clear();
-  db::Connection& conn = *conn_;
-  conn_ = nullptr;
-  kept_ = false;
-  try {
-    conn.commitTrans();
-  } catch (...) {
-    conn.close();  // the next session opens it anew
   }
 }
 

@@ -51,6 +51,8 @@ class OpenFile {
   void end();
 
  private:
+  void release(bool keep);
+
   db::Connection* conn_ = nullptr;
   bool kept_ = false;
   std::vector<std::pair<const LookupSpec*, std::unique_ptr<Lookup>>> lookups_;

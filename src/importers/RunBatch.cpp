@@ -26,6 +26,10 @@ quint64 lastGeneration = 0;
 // writes out early.
 constexpr int kBatchCacheKiB = 4096;
 
+// Records of one session under one savepoint, at most: what they change
+// stays well within the savepoint journal the database keeps in memory.
+constexpr std::size_t kRecordsPerSavepoint = 16;
+
 RunBatch* currentRunBatch = nullptr;
 
 }  // namespace
@@ -117,6 +121,11 @@ void BatchConnection::commitRecord(QByteArrayView record) {
     conn_.requireLiveBatch();
     sessionBytes_.insert(sessionBytes_.end(), record.begin(), record.end());
     sessionEnds_.push_back(sessionBytes_.size());
+    // A savepoint keeps the first state of every page its records change:
+    // one over thousands of records outgrew the journal kept in memory, and
+    // the database then failed records as if the disk were full. A session
+    // goes on under a new savepoint instead; what went before it stays.
+    if (sessionSavepoint_ && sessionEnds_.size() >= kRecordsPerSavepoint) endSession();
   }
   if (++recordsInBatch_ >= kRecordsPerBatch) commitBatch();
 }

@@ -1,6 +1,7 @@
 // Races, runners and special registrations: the provisional runner rows, the
 // take-over of the "00" rows, and the horse rows kept in step with their race.
 #include "ImporterFixture.h"
+#include "importers/RunBatch.h"
 
 using namespace imptest;
 
@@ -202,6 +203,59 @@ TEST_F(RaceImportersTest, RunnersThatFailMidBatchLeaveTheRestOfTheBatchStored) {
   const QStringList stored{"11/01/1:1", "11/02/2:1", "11/04/4:1", "11/05/5:1", "11/07/7:1", "11/08/8:1"};
   EXPECT_EQ(runners(kUmaA), stored);
   EXPECT_EQ(runners(kUmaB), stored);
+}
+
+// An importer's records that follow a failure, or another importer's record
+// on the same connection, run under savepoints of their own: thousands of
+// stored runners rewritten under one savepoint outgrew the journal it keeps
+// in memory, and the database then refused records as if the disk were full.
+TEST_F(RaceImportersTest, ThousandsOfRunnersRewrittenAfterAFailureOrAnotherImportersRecordAreAllStored) {
+  constexpr int kRunners = 3000;
+  const auto runnerNo = [](int n, const QString& makeDate) {
+    return runner(QStringLiteral("1"), makeDate, QStringLiteral("01"),
+                  QStringLiteral("20%1").arg(n, 8, 10, QLatin1Char('0')));
+  };
+  {
+    clsImportSE se;
+    se.OpenDB();
+    for (int n = 1; n <= kRunners; ++n) ASSERT_TRUE(se.Add(runnerNo(n, QStringLiteral("20240520"))));
+    se.CloseDB();
+  }
+  execute(kUmaB, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON UMA_RACE_B WHEN NEW.B_KettoNum = '2000000000' "
+                                "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+  clsImportSE se;
+  se.OpenDB();
+  ASSERT_TRUE(se.Add(runnerNo(kRunners + 1, QStringLiteral("20240521"))));
+  ASSERT_TRUE(se.Add(runnerNo(kRunners + 2, QStringLiteral("20240521"))));
+  EXPECT_FALSE(se.Add(
+      runner(QStringLiteral("1"), QStringLiteral("20240521"), QStringLiteral("01"), QStringLiteral("2000000000"))));
+  int stored = 0;
+  for (int n = 1; n <= kRunners; ++n) stored += se.Add(runnerNo(n, QStringLiteral("20240521"))) ? 1 : 0;
+  se.CloseDB();
+  EXPECT_EQ(stored, kRunners);
+  EXPECT_EQ(errorLines().size(), 1);
+  EXPECT_EQ(count(kUmaA), kRunners + 2);
+  EXPECT_EQ(count(kUmaB), kRunners + 2);
+  EXPECT_EQ(column(kUmaA, QStringLiteral("MakeDate")).count(QStringLiteral("20240521")), kRunners + 2);
+
+  // As in a download run: the race importer's record first, on the same
+  // connection, then the runners after it.
+  {
+    importers::RunBatch run;
+    clsImportRA ra;
+    ra.OpenDB();
+    ASSERT_TRUE(ra.Add(race(QStringLiteral("2"), QStringLiteral("20240522"))));
+    ra.CloseDB();
+    clsImportSE again;
+    again.OpenDB();
+    stored = 0;
+    for (int n = 1; n <= kRunners; ++n) stored += again.Add(runnerNo(n, QStringLiteral("20240522"))) ? 1 : 0;
+    again.CloseDB();
+    run.commitAll();
+    EXPECT_FALSE(run.commitFailed());
+  }
+  EXPECT_EQ(stored, kRunners);
+  EXPECT_EQ(column(kUmaA, QStringLiteral("MakeDate")).count(QStringLiteral("20240522")), kRunners);
 }
 
 // --- TK ---------------------------------------------------------------------------
