@@ -52,9 +52,7 @@ void BatchConnection::open() {
     // in memory in one block (as large as db::Connection sets it);
     // temp_store=MEMORY would hold it in blocks of 1 KiB, four allocations
     // for every page of every record, a tenth of the runner import.
-    // The pages a batch changes stay in memory until its commit: a cache
-    // too small for them writes them out early, with a sync of the journal
-    // each time. Attached files take the same cache.
+    // The page cache (kBatchCacheKiB) is taken by the attached files too.
     conn_.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kBatchCacheKiB));
     for (qsizetype i = 1; i < files_.size(); ++i)
       conn_.attach(store::tableFilePath(files_.at(i)), schemaOf(files_.at(i)));

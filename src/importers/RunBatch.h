@@ -1,6 +1,6 @@
 #pragma once
-// The connections that hold the import's table files and their batches: a
-// record's savepoints are committed together every few thousand records, so
+// The connections that hold the import's table files and their batches: the
+// records are committed together every few thousand records, so
 // an import never waits for one disk sync per record; in a download run the
 // files stay open across the importers' closes and opens until the run
 // commits them (RunBatch).
@@ -53,10 +53,11 @@ class BatchConnection {
   // The transaction of one record of `user`. A record that its user can
   // write again (`replayable`) runs without a savepoint of its own: when it
   // fails after it changed rows, the records its user stored since the
-  // session began (since the batch began, another user's record, or the last
-  // failure) are undone together and written again without it, which costs
-  // one rollback per failure where a savepoint for every record copied each
-  // page it changed. Any other record has its own savepoint.
+  // session began (since the batch began, another user's record, the last
+  // failure, or the last sixteen records under a savepoint) are undone
+  // together and written again without it, which costs one rollback per
+  // failure where a savepoint for every record copied each page it changed.
+  // Any other record has its own savepoint.
   void beginRecord(ImportConnection* user, bool replayable);
   // `record` is the bytes of a replayable record, kept until its session ends.
   void commitRecord(QByteArrayView record);

@@ -141,7 +141,9 @@ void configureLibrary() {
 
 }  // namespace
 
-// Savepoints, releases and commits run for every imported record.
+// Statements prepared once for the life of the connection: savepoints,
+// releases and commits, which run for every imported record, and the queries
+// of queryKept and scalarKept.
 struct Connection::KeptStatements {
   std::map<QString, Statement> bySql;
   // Per step and depth: the statement of savepoint vt<depth + 1>, found by
@@ -295,7 +297,6 @@ qint64 Connection::execute(const QString& sql, const QVariantList& params) {
 namespace {
 
 Recordset readAll(Statement& stmt, const QVariantList& params) {
-  stmt.reset();
   stmt.bindAll(params);
   QStringList fields;
   for (int i = 0; i < stmt.columnCount(); ++i) fields << stmt.columnName(i);
@@ -317,12 +318,9 @@ struct ResetOnExit {
 };
 
 Value firstValue(Statement& stmt, const QVariantList& params) {
-  stmt.reset();
   stmt.bindAll(params);
   if (!stmt.step() || stmt.columnCount() == 0) return Value();
-  const Value value = stmt.value(0);
-  stmt.reset();
-  return value;
+  return stmt.value(0);
 }
 
 }  // namespace

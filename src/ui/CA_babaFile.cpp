@@ -20,6 +20,7 @@
 #include "app/WorkFiles.h"
 #include "app/ZB_function.h"
 #include "platform/Controls.h"
+#include "platform/Db.h"
 #include "platform/ErrorTrap.h"
 #include "platform/FileReplace.h"
 #include "platform/MsgBox.h"
@@ -90,6 +91,9 @@ void installTrackFile(const QString& source) {
     QFile::remove(temporary);
     raiseAccessError();
   }
+  // A race load's reader kept open on the old edition lets it go, so that
+  // its space goes with its name.
+  db::releaseIdleConnections(target);
   std::error_code error;
   std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(target).toStdString(), error);
   if (error) {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "UiFixtures.h"
+#include "analysis/TrackFileSession.h"
 #include "platform/Profile.h"
 #include "racemodel/ZA_public.h"
 #include "ui/CA_babaFile.h"
@@ -139,8 +140,25 @@ TEST_F(BabaFile, TheDriveListOffersTheRootAndTheHomeFolder) {
   EXPECT_EQ(form.Dir1->count() > 1, true);
 }
 
+// Files this process holds open though they are gone from their folder.
+QStringList openButRemoved() {
+  QStringList gone;
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    const QString target = QFile::symLinkTarget(fds.filePath(fd));
+    if (target.endsWith(QStringLiteral(" (deleted)"))) gone << target;
+  }
+  return gone;
+}
+
 TEST_F(BabaFile, AGoodEditionReplacesTheTrackFileAndTheWindowSaysSoAtOnce) {
   CA_babaFile& form = openOnPicks();
+  {
+    // As after a race load: the load's reader stays open on the edition.
+    TrackFile::Session load;
+    TrackFile::Reader reader(TrackFile::OwnConnection::Baba);
+    ASSERT_TRUE(reader.open());
+  }
   ZA_public::babaFileFresh = false;
   choose(form, QStringLiteral("JRA更新ファイル240601版.dat"));
   form.Command1->click();
@@ -153,6 +171,7 @@ TEST_F(BabaFile, AGoodEditionReplacesTheTrackFileAndTheWindowSaysSoAtOnce) {
   EXPECT_EQ(QDir(folder.path(QString())).entryList({QStringLiteral("Moskel.dat*")}, QDir::Files),
             QStringList{QStringLiteral("Moskel.dat")});
   EXPECT_EQ(remembered(), picks.path());
+  EXPECT_EQ(openButRemoved().filter(QStringLiteral("Moskel.dat")), QStringList());
 }
 
 TEST_F(BabaFile, InstallingWithoutAPickSaysSoAndCloses) {
