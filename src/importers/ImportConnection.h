@@ -1,11 +1,14 @@
 #pragma once
 // One connection of an importer on its main table file with the other files
 // it writes attached, so a record that writes several tables commits whole.
-// Every Add runs in a savepoint; the savepoints of a few thousand records are
-// committed together (at CloseDB, every kRecordsPerBatch records, and when
-// the importer is released while open; in a download run, not at CloseDB but
-// when the run commits: RunBatch). A crash loses at most the open batches,
-// which the next download brings again.
+// A record of Add runs without a savepoint of its own: should it fail after
+// it changed rows, its importer's records since its session began are undone
+// and written again without it (BatchConnection::beginRecord); any other
+// record runs in a savepoint. Records are committed a few thousand at a time
+// (at CloseDB, every kRecordsPerBatch records, and when the importer
+// is released while open; in a download run, not at CloseDB but when the run
+// commits: RunBatch). A crash loses at most the open batches, which the next
+// download brings again.
 
 #include <QByteArrayView>
 #include <QString>

@@ -15,18 +15,21 @@ ImportCycle::~ImportCycle() { closeAll(); }
 
 bool ImportCycle::Add(QByteArrayView record) {
   failureCause_.clear();
+  QStringList files;  // those of the record's connection, once it is known
   try {
     checkRecord(record, check_);
-    RecordTransaction tx(connection(connectionFor(record)), record);
+    ImportConnection& conn = connection(connectionFor(record));
+    files = conn.entries();
+    RecordTransaction tx(conn, record);
     write(record);
     tx.commit();
     return true;
   } catch (const ReportedFailure& failure) {
-    failureCause_ = failureCauseOf(failure.first);
+    failureCause_ = failureCauseOf(failure.first, files);
     return false;
   } catch (...) {
     theApp().errLog();
-    failureCause_ = failureCauseOf(std::current_exception());
+    failureCause_ = failureCauseOf(std::current_exception(), files);
     return false;
   }
 }
@@ -80,7 +83,7 @@ bool ImportCycle::closeAll() {
       c->close();
     } catch (...) {
       theApp().errLog();
-      if (failureCause_.isEmpty()) failureCause_ = failureCauseOf(std::current_exception());
+      if (failureCause_.isEmpty()) failureCause_ = failureCauseOf(std::current_exception(), c->entries());
       lostRecords_ += c->lostAtClose();
       ok = false;
     }

@@ -4,6 +4,7 @@
 #include "app/clsApp.h"
 #include "platform/DiskFull.h"
 #include "store/Layout.h"
+#include "store/TableRebuild.h"
 
 namespace importers {
 
@@ -21,20 +22,41 @@ void RecordTransaction::commit() {
   conn_.commitRecord(record_);
 }
 
+namespace {
+
+int rewritingSessions = 0;
+
+}  // namespace
+
+RewritingSession::RewritingSession() { ++rewritingSessions; }
+
+RewritingSession::~RewritingSession() { --rewritingSessions; }
+
+void logFailure() {
+  if (rewritingSessions == 0) {
+    theApp().errLog();
+    return;
+  }
+  const VbError e = vberr::current();
+  theApp().errLog(
+      VbError(e.number(),
+              QStringLiteral("登録済みのレコードを別のレコードの失敗の後に書き直したときの失敗: ") + e.description()));
+}
+
 void failedInsert(const FailureLog& log) {
   const std::exception_ptr insert = std::current_exception();
-  if (log.insert) theApp().errLog();
+  if (log.insert) logFailure();
   // The update seeks the record's key, where the insert put no row.
   try {
     db::raiseNoCurrentRow();
   } catch (...) {
-    if (log.update) theApp().errLog();
+    if (log.update) logFailure();
   }
   throw ReportedFailure{insert};
 }
 
 void failedUpdate(const FailureLog& log) {
-  if (log.update) theApp().errLog();
+  if (log.update) logFailure();
   throw ReportedFailure{std::current_exception()};
 }
 
@@ -74,5 +96,38 @@ QString failureCauseOf(const std::exception_ptr& failure, const QString& folder)
 }
 
 QString failureCauseOf(const std::exception_ptr& failure) { return failureCauseOf(failure, store::dataDBFolder()); }
+
+namespace {
+
+bool isBusy(const std::exception_ptr& failure) {
+  if (!failure) return false;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const db::DbError& e) {
+    return e.isBusy();
+  } catch (...) {
+    return false;
+  }
+}
+
+QStringList heldFiles(const QStringList& entries) {
+  QStringList held, all;
+  for (const QString& entry : entries) {
+    const QString path = store::tableFilePath(entry);
+    all << path;
+    if (store::fileHeld(path)) held << path;
+  }
+  return held.isEmpty() ? all : held;
+}
+
+}  // namespace
+
+QString failureCauseOf(const std::exception_ptr& failure, const QStringList& entries) {
+  if (entries.isEmpty() || !isBusy(failure)) return failureCauseOf(failure);
+  return QStringLiteral(
+             "%1 を別のプログラムが使っているため、書き込めませんでした。そのプログラムを終了してから、"
+             "データの更新をやり直してください。")
+      .arg(heldFiles(entries).join(QStringLiteral("、")));
+}
 
 }  // namespace importers

@@ -1,11 +1,11 @@
 #pragma once
 // The transaction of one record and what its failures leave: every failure
-// inside Add turns into False, and the record's savepoint is rolled back, so
-// the tables hold what they held before the call and the same record can be
-// tried again. Failures are logged through theApp().errLog; an insert refused
-// for another reason than its key is logged and followed by the update, whose
-// look-up then finds no row, logged in its turn (FailureLog says which of the
-// two an importer keeps silent).
+// inside Add turns into False, and what the record changed is undone (its
+// savepoint rolled back, or its session's records undone and written again
+// without it: BatchConnection::beginRecord), so the tables hold what they
+// held before the call and the same record can be tried again. Failures are logged through theApp().errLog; an insert
+// refused for another reason than its key is logged and followed by the update, whose look-up then finds no row, logged
+// in its turn (FailureLog says which of the two an importer keeps silent).
 
 #include <QByteArrayView>
 #include <QString>
@@ -53,6 +53,20 @@ struct ReportedFailure {
   std::exception_ptr first;
 };
 
+// Writes the failure in hand to the trace log. While a session's records are
+// written again after another record's failure (RewritingSession), the line
+// says so: the record it names had been stored, and failed only then.
+void logFailure();
+
+// Marks the time a session's records are written again.
+class RewritingSession {
+ public:
+  RewritingSession();
+  ~RewritingSession();
+  RewritingSession(const RewritingSession&) = delete;
+  RewritingSession& operator=(const RewritingSession&) = delete;
+};
+
 // Inside the catch of an insert that failed for another reason than its key:
 // logs it as `log` says, then fails as the update that follows it does (no
 // row under the key), and throws ReportedFailure.
@@ -73,5 +87,9 @@ bool insertOrUpdate(TableWriter& table, const Row& row, const FailureLog& log = 
 // none is given). Empty for any other.
 QString failureCauseOf(const std::exception_ptr& failure, const QString& folder);
 QString failureCauseOf(const std::exception_ptr& failure);
+// The same for a failure on the table files of `entries`; a file that another
+// program keeps busy past the wait is named too: the one a look finds held
+// still, else every file of the entries (the holder may have let go since).
+QString failureCauseOf(const std::exception_ptr& failure, const QStringList& entries);
 
 }  // namespace importers

@@ -158,6 +158,7 @@ void BatchConnection::replaySession() {
     forgetSession();
     conn_.abandonBatch();
   };
+  const RewritingSession rewriting;
   try {
     std::size_t begin = 0;
     for (std::size_t end : sessionEnds_) {
@@ -168,7 +169,7 @@ void BatchConnection::replaySession() {
     abandon();  // logged where it failed
     return;
   } catch (...) {
-    theApp().errLog();
+    logFailure();
     abandon();
     return;
   }
@@ -262,9 +263,9 @@ std::shared_ptr<BatchConnection> RunBatch::connectionFor(const QStringList& entr
   return files;
 }
 
-void RunBatch::noteFailure(int lost) {
+void RunBatch::noteFailure(int lost, const QStringList& entries) {
   theApp().errLog();
-  if (!pending_.failed) pending_.cause = failureCauseOf(std::current_exception());
+  if (!pending_.failed) pending_.cause = failureCauseOf(std::current_exception(), entries);
   pending_.failed = true;
   pending_.lost += lost;
 }
@@ -274,7 +275,7 @@ void RunBatch::close(std::shared_ptr<BatchConnection> files) {
   try {
     files->close();
   } catch (...) {
-    noteFailure(files->lostAtClose());
+    noteFailure(files->lostAtClose(), files->files());
   }
 }
 

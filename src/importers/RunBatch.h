@@ -161,8 +161,9 @@ class RunBatch {
   void forget(const BatchConnection* files);
   void syncFiles();
 
-  // Notes a failed commit or sync that the current exception says.
-  void noteFailure(int lost);
+  // Notes a failed commit or sync that the current exception says, of the
+  // table files of `entries` when it was a commit.
+  void noteFailure(int lost, const QStringList& entries = {});
 
   RunBatch* outer_;
   std::vector<std::shared_ptr<BatchConnection>> open_;

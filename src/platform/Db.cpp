@@ -7,9 +7,7 @@
 #include <malloc.h>
 #endif
 
-#include <QDir>
 #include <QFileInfo>
-#include <QGlobalStatic>
 #include <QRegularExpression>
 #include <array>
 #include <cstring>
@@ -99,6 +97,11 @@ int declaredWidth(const QString& type) {
 }
 
 }  // namespace
+
+bool DbError::isBusy() const {
+  const int primary = sqliteCode_ & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 void raiseObjectClosed() { throw DbError(kErrProvider, kObjectClosed); }
 
@@ -748,46 +751,6 @@ void requireIntact(Connection& conn) {
   if (verdict == QStringLiteral("ok")) return;
   throw DbError(kErrProvider, QStringLiteral("database disk image is malformed (%1) [%2]").arg(verdict, conn.path()),
                 SQLITE_CORRUPT);
-}
-
-// --- Idle connections ----------------------------------------------------------
-
-namespace {
-
-// A global that knows when it is gone: a registration held in a function's
-// static may end after it when the program exits.
-Q_GLOBAL_STATIC(std::vector<Connection*>, idleConnections)
-
-bool inUse(const Connection& conn) {
-  sqlite3* db = conn.handle();
-  if (conn.transactionDepth() > 0 || conn.inBatch() || !sqlite3_get_autocommit(db)) return true;
-  for (sqlite3_stmt* stmt = sqlite3_next_stmt(db, nullptr); stmt; stmt = sqlite3_next_stmt(db, stmt))
-    if (sqlite3_stmt_busy(stmt)) return true;
-  return false;
-}
-
-bool sameFile(const QString& a, const QString& b) {
-  const QFileInfo first(a), second(b);
-  const QString canonicalFirst = first.canonicalFilePath(), canonicalSecond = second.canonicalFilePath();
-  if (!canonicalFirst.isEmpty() && !canonicalSecond.isEmpty()) return canonicalFirst == canonicalSecond;
-  return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
-}
-
-}  // namespace
-
-IdleRegistration::IdleRegistration(Connection& conn) : conn_(conn) { idleConnections->push_back(&conn_); }
-
-IdleRegistration::~IdleRegistration() {
-  if (idleConnections.isDestroyed()) return;
-  std::erase(*idleConnections, &conn_);
-}
-
-void releaseIdleConnections(const QString& path) {
-  if (!idleConnections.exists()) return;
-  for (Connection* conn : *idleConnections) {
-    if (!conn->isOpen() || inUse(*conn)) continue;
-    if (path.isEmpty() || sameFile(conn->path(), path)) conn->close();
-  }
 }
 
 QString quoteIdent(const QString& name) {

@@ -59,6 +59,8 @@ class DbError : public VbError {
       : VbError(number, description), sqliteCode_(sqliteCode) {}
   int sqliteCode() const { return sqliteCode_; }
   bool isDuplicateKey() const { return number() == kErrDuplicateKey; }
+  // Someone else holds the file (SQLite's busy or locked), past the wait.
+  bool isBusy() const;
 
  private:
   int sqliteCode_;
@@ -381,28 +383,6 @@ class CloseOnExit {
 // the damage; the check reads every page, so it is for a file about to be
 // trusted whole (a file put in place of another), not for every open.
 void requireIntact(Connection& conn);
-
-// Registers a connection that is kept open between two pieces of work only
-// so that its page cache outlives them (the race loader's readers keep
-// theirs from one load to the next). Whatever replaces or removes its file
-// closes it first (releaseIdleConnections) unless it is in use: inside a
-// transaction or with a statement running. Its owner opens it again at its
-// next use. The registration ends with this object, which the connection
-// must outlive.
-class IdleRegistration {
- public:
-  explicit IdleRegistration(Connection& conn);
-  ~IdleRegistration();
-  IdleRegistration(const IdleRegistration&) = delete;
-  IdleRegistration& operator=(const IdleRegistration&) = delete;
-
- private:
-  Connection& conn_;
-};
-
-// Closes the registered connections on the file `path` that are not in use;
-// with no path, every registered connection not in use.
-void releaseIdleConnections(const QString& path = QString());
 
 // Quotes an identifier for SQL text ("RACE" -> "\"RACE\"").
 QString quoteIdent(const QString& name);

@@ -1,6 +1,12 @@
 #include "platform/KeptConnection.h"
 
+#include <sqlite3.h>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGlobalStatic>
+#include <vector>
 
 namespace db {
 
@@ -30,6 +36,46 @@ Connection& KeptConnection::on(const QString& path, const Opener& open) {
   const FileStamp after = FileStamp::of(path);
   stamp_ = before == after ? after : FileStamp{};
   return conn_;
+}
+
+// --- Idle connections ----------------------------------------------------------
+
+namespace {
+
+// A global that knows when it is gone: a registration held in a function's
+// static may end after it when the program exits.
+Q_GLOBAL_STATIC(std::vector<Connection*>, idleConnections)
+
+bool inUse(const Connection& conn) {
+  sqlite3* db = conn.handle();
+  if (conn.transactionDepth() > 0 || conn.inBatch() || !sqlite3_get_autocommit(db)) return true;
+  for (sqlite3_stmt* stmt = sqlite3_next_stmt(db, nullptr); stmt; stmt = sqlite3_next_stmt(db, stmt))
+    if (sqlite3_stmt_busy(stmt)) return true;
+  return false;
+}
+
+bool sameFile(const QString& a, const QString& b) {
+  const QFileInfo first(a), second(b);
+  const QString canonicalFirst = first.canonicalFilePath(), canonicalSecond = second.canonicalFilePath();
+  if (!canonicalFirst.isEmpty() && !canonicalSecond.isEmpty()) return canonicalFirst == canonicalSecond;
+  return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
+}  // namespace
+
+IdleRegistration::IdleRegistration(Connection& conn) : conn_(conn) { idleConnections->push_back(&conn_); }
+
+IdleRegistration::~IdleRegistration() {
+  if (idleConnections.isDestroyed()) return;
+  std::erase(*idleConnections, &conn_);
+}
+
+void releaseIdleConnections(const QString& path) {
+  if (!idleConnections.exists()) return;
+  for (Connection* conn : *idleConnections) {
+    if (!conn->isOpen() || inUse(*conn)) continue;
+    if (path.isEmpty() || sameFile(conn->path(), path)) conn->close();
+  }
 }
 
 }  // namespace db

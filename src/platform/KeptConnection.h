@@ -19,6 +19,28 @@
 
 namespace db {
 
+// Registers a connection that is kept open between two pieces of work only
+// so that its page cache outlives them (the race loader's readers keep
+// theirs from one load to the next). Whatever replaces or removes its file
+// closes it first (releaseIdleConnections) unless it is in use: inside a
+// transaction or with a statement running. Its owner opens it again at its
+// next use. The registration ends with this object, which the connection
+// must outlive.
+class IdleRegistration {
+ public:
+  explicit IdleRegistration(Connection& conn);
+  ~IdleRegistration();
+  IdleRegistration(const IdleRegistration&) = delete;
+  IdleRegistration& operator=(const IdleRegistration&) = delete;
+
+ private:
+  Connection& conn_;
+};
+
+// Closes the registered connections on the file `path` that are not in use;
+// with no path, every registered connection not in use.
+void releaseIdleConnections(const QString& path = QString());
+
 // What tells one file from another under the same name, and a file from
 // itself after a write: the change time moves at every write, so a rewrite of
 // the same size within the same clock tick is seen too. Every missing file

@@ -11,6 +11,7 @@
 #include "app/clsApp.h"
 #include "platform/Db.h"
 #include "platform/ErrorTrap.h"
+#include "platform/KeptConnection.h"
 #include "platform/MsgBox.h"
 #include "store/Layout.h"
 #include "store/clsCreateMDB.h"

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/FileReplace.h"
+#include "platform/KeptConnection.h"
 #include "platform/VbError.h"
 #include "store/Layout.h"
 #include "store/Schema.h"

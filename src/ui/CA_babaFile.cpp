@@ -23,6 +23,7 @@
 #include "platform/Db.h"
 #include "platform/ErrorTrap.h"
 #include "platform/FileReplace.h"
+#include "platform/KeptConnection.h"
 #include "platform/MsgBox.h"
 #include "platform/Profile.h"
 #include "race/AA_mainLink.h"

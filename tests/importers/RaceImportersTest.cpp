@@ -1,5 +1,9 @@
 // Races, runners and special registrations: the provisional runner rows, the
 // take-over of the "00" rows, and the horse rows kept in step with their race.
+#include <sqlite3.h>
+
+#include <QHash>
+
 #include "ImporterFixture.h"
 #include "importers/RunBatch.h"
 
@@ -203,6 +207,58 @@ TEST_F(RaceImportersTest, RunnersThatFailMidBatchLeaveTheRestOfTheBatchStored) {
   const QStringList stored{"11/01/1:1", "11/02/2:1", "11/04/4:1", "11/05/5:1", "11/07/7:1", "11/08/8:1"};
   EXPECT_EQ(runners(kUmaA), stored);
   EXPECT_EQ(runners(kUmaB), stored);
+}
+
+// A trigger condition that counts its calls per runner number: true for
+// '03' always, and for '01' from its second write on (its rewrite).
+QHash<QString, int> refusedCalls;
+
+void refuseRewrites(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const QString umaban = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+  const int call = ++refusedCalls[umaban];
+  sqlite3_result_int(ctx, umaban == QLatin1String("03") || (umaban == QLatin1String("01") && call > 1));
+}
+
+int addRefuseRewrites(sqlite3* db, char**, const sqlite3_api_routines*) {
+  return sqlite3_create_function(db, "refused", 1, SQLITE_UTF8, nullptr, refuseRewrites, nullptr, nullptr);
+}
+
+// When a record fails after it changed rows, the records of its session are
+// written again; should one of those fail now, the records reported stored
+// cannot be kept: the batch goes, and its close reports them lost.
+TEST_F(RaceImportersTest, ARecordRefusedWhenWrittenAgainDropsTheBatchAndTheLossIsReported) {
+  using Init = void (*)();
+  sqlite3_auto_extension(reinterpret_cast<Init>(addRefuseRewrites));
+  struct Cancel {
+    ~Cancel() { sqlite3_cancel_auto_extension(reinterpret_cast<Init>(addRefuseRewrites)); }
+  } cancel;
+  refusedCalls.clear();
+  for (const char* umaban : {"01", "03"})
+    execute(kUmaB, QStringLiteral("CREATE TRIGGER refuse%1 BEFORE INSERT ON UMA_RACE_B "
+                                  "WHEN NEW.B_Umaban = '%1' AND refused(NEW.B_Umaban) "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused %1'); END")
+                       .arg(QLatin1String(umaban)));
+  clsImportSE se;
+  se.OpenDB();
+  QList<bool> added;
+  for (const char* umaban : {"01", "02", "03", "04"})
+    added << se.Add(runner(QStringLiteral("1"), QStringLiteral("20240520"), QLatin1String(umaban),
+                           QStringLiteral("20211000") + QLatin1String(umaban)));
+  se.CloseDB();
+
+  EXPECT_EQ(added, (QList<bool>{true, true, false, false}));
+  EXPECT_TRUE(se.closeFailed());
+  EXPECT_EQ(se.lostRecords(), 2);
+  EXPECT_EQ(count(kUmaA), 0);
+  EXPECT_EQ(count(kUmaB), 0);
+  const QString rewritten = QStringLiteral("書き直したときの失敗");
+  const QStringList lines = errorLines();
+  const QStringList first = lines.filter(QStringLiteral("refused 03"));
+  const QStringList again = lines.filter(QStringLiteral("refused 01"));
+  ASSERT_EQ(first.size(), 1) << lines.join(u'\n').toStdString();
+  ASSERT_EQ(again.size(), 1) << lines.join(u'\n').toStdString();
+  EXPECT_FALSE(first.front().contains(rewritten));
+  EXPECT_TRUE(again.front().contains(rewritten));
 }
 
 // An importer's records that follow a failure, or another importer's record

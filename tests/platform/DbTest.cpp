@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/Db.h"
+#include "platform/KeptConnection.h"
 
 using namespace db;
 using ::testing::ElementsAre;

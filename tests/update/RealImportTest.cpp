@@ -340,8 +340,11 @@ TEST_F(RealImportTest, ACommitOfTheRunThatFailsIsReportedAndKeepsTheLastTime) {
     };
   });
   EXPECT_EQ(outcome.kind, update::Outcome::Failed);
+  // The box says which file another program holds, and only that one.
   EXPECT_EQ(prompts(),
-            QStringList({"データベースに書き込めなかったレコードがあります。\r\n登録できなかったレコード：2件\r\n"
+            QStringList({"データベースに書き込めなかったレコードがあります。\r\n" + store::tableFilePath("UMA") +
+                         " を別のプログラムが使っているため、書き込めませんでした。そのプログラムを終了してから、"
+                         "データの更新をやり直してください。\r\n登録できなかったレコード：2件\r\n"
                          "最終データ日付は更新しません。次回のデータ更新で取り直します。"}));
   EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
   EXPECT_TRUE(folder.read("Moskel.ini").contains("LastTime=20240101000000"));
