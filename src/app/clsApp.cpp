@@ -44,6 +44,13 @@ QString formatLine(const QDateTime& now, const QString& message) {
          QLatin1Char(' ') + message;
 }
 
+QString oneLine(QString text) {
+  // CR LF first, so that the pair counts as one break.
+  return text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"))
+      .replace(QLatin1Char('\r'), QStringLiteral("\\n"))
+      .replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+}
+
 void writeLine(const QString& line) {
   try {
     Sink& s = sink();
@@ -54,7 +61,7 @@ void writeLine(const QString& line) {
       s.file.setFileName(p);
       if (!s.file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     }
-    QByteArray bytes = line.toUtf8();
+    QByteArray bytes = oneLine(line).toUtf8();
     bytes.append("\r\n", 2);
     s.file.write(bytes);
     s.file.flush();

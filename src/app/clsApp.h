@@ -13,8 +13,13 @@
 namespace tracelog {
 // The trace log's file: trace.log in the application folder.
 QString path();
-// Appends one finished line (CR LF added). Never fails towards the caller.
+// Appends one finished line (CR LF added), its line breaks written as by
+// oneLine(). Never fails towards the caller.
 void writeLine(const QString& line);
+// `text` with each line break (CR LF, LF or CR) written as the two
+// characters "\n": the log stays one line per event, whatever an error's
+// text holds.
+QString oneLine(QString text);
 // The line for a message at a given moment (exposed for tests).
 QString formatLine(const QDateTime& now, const QString& message);
 }  // namespace tracelog

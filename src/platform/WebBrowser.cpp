@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/HtmlDocument.h"
@@ -32,6 +34,23 @@ void wakeCaller() {
   if (QCoreApplication* app = QCoreApplication::instance())
     QMetaObject::invokeMethod(
         app, [] {}, Qt::QueuedConnection);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// A page's time limit in whole milliseconds, counted from `start`; none for
+// 0 or less (and NaN), and none for a limit whose deadline the clock cannot
+// hold (2^63 ns, some 292 years from the clock's zero): whoever asks for so
+// long a wait asks for no limit, and the deadline must not wrap into the
+// past. The seconds are bounded before they are scaled and cut to an
+// integer, so no step leaves the range of its type.
+std::optional<std::chrono::milliseconds> pageLimit(double seconds, Clock::time_point start) {
+  constexpr double kBeyondEveryDeadline = 1e10;  // seconds, more than 2^63 ns
+  if (!(seconds > 0) || seconds >= kBeyondEveryDeadline) return std::nullopt;
+  const std::chrono::milliseconds limit(static_cast<std::int64_t>(std::ceil(seconds * 1000)));
+  const auto room = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - start);
+  if (limit >= room) return std::nullopt;
+  return limit;
 }
 
 QString timedOut(double timeoutSeconds) { return QStringLiteral("時間切れです（%1秒）").arg(timeoutSeconds); }
@@ -72,14 +91,14 @@ QString refused(html::Refusal why, double timeoutSeconds) {
 // failure or its body), then `done`. The handles are made and freed by the
 // owner's thread; what the thread sets the owner reads after `done`.
 struct WebBrowser::Fetch {
-  using Clock = std::chrono::steady_clock;
-
   CURLM* multi = nullptr;
   CURL* easy = nullptr;
   std::thread thread;
   std::atomic<bool> abort{false};
   std::atomic<bool> done{false};
   const double timeoutSeconds;
+  const Clock::time_point start = Clock::now();
+  const std::optional<std::chrono::milliseconds> limit;
   const Clock::time_point deadline;
   CURLcode result = CURLE_OK;
   bool overflowed = false;
@@ -90,9 +109,8 @@ struct WebBrowser::Fetch {
 
   Fetch(const QString& url, double timeoutSeconds)
       : timeoutSeconds(timeoutSeconds),
-        deadline(timeoutSeconds > 0 ? Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                         std::chrono::duration<double>(timeoutSeconds))
-                                    : Clock::time_point::max()) {
+        limit(pageLimit(timeoutSeconds, start)),
+        deadline(limit ? start + *limit : Clock::time_point::max()) {
     initCurlOnce();
     multi = curl_multi_init();
     easy = curl_easy_init();
@@ -108,8 +126,9 @@ struct WebBrowser::Fetch {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    if (timeoutSeconds > 0)
-      curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(timeoutSeconds * 1000)));
+    // libcurl takes any long; this program's long holds every limit there is.
+    static_assert(sizeof(long) >= sizeof(std::int64_t));
+    if (limit) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limit->count()));
     curl_multi_add_handle(multi, easy);
     thread = std::thread([this] { run(); });
   }

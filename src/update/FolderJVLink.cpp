@@ -83,14 +83,13 @@ QString FolderJVLink::sourceFailure() {
 }
 
 QString FolderJVLink::oneLine(const QString& text) {
+  // Line breaks as the trace log writes them, so a name reads the same in a
+  // message as in the log and the log finds none left to write.
+  const QString flat = tracelog::oneLine(text);
   QString out;
-  out.reserve(text.size());
-  for (const QChar c : text) {
-    if (c == u'\n')
-      out += QStringLiteral("\\n");
-    else if (c == u'\r')
-      out += QStringLiteral("\\r");
-    else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+  out.reserve(flat.size());
+  for (const QChar c : flat) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F)
       out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
     else
       out += c;

@@ -61,7 +61,8 @@ class FolderJVLink : public JVLinkEngine {
   Listing scan();
   void noteUndecodableNames();
   void note(const QString& name, const QString& text);
-  // Control characters written out ("\n"), so that a text stays on one line.
+  // Line breaks written as "\n" (as the trace log does), other control
+  // characters as "\x1f", so that a text stays on one line.
   static QString oneLine(const QString& text);
 
   QString folder_;

@@ -67,6 +67,41 @@ TEST(TraceLog, ErrLogWritesNumberAndDescriptionOfTheErrorBeingHandled) {
             QStringLiteral("ERROR No:-2147217887 Description: UNIQUE constraint failed: RACE.Year"));
 }
 
+// An error's description may hold line breaks meant for a message box; in
+// the trace log each entry still is one stamped line, every break (a CR LF
+// pair counts as one) written as "\n".
+TEST(TraceLog, ALineBreakInsideAnEntryIsWrittenAsBackslashN) {
+  TempAppFolder folder;
+  clsApp app;
+  const struct {
+    QString text;
+    QString written;
+  } cases[] = {
+      {"a\r\nb", R"(a\nb)"},     {"a\nb", R"(a\nb)"},     {"a\rb", R"(a\nb)"},           {"a\n\nb", R"(a\n\nb)"},
+      {"a\r\r\nb", R"(a\n\nb)"}, {"a\n\rb", R"(a\n\nb)"}, {"\r\nend\r\n", R"(\nend\n)"}, {R"(C:\new)", R"(C:\new)"},
+  };
+  for (const auto& c : cases) app.Log(c.text);
+  app.errLog(VbError(3021, "馬場情報ファイルの作成を手順1（レースの取込み）で中断しました。\nMoskel.dat がありません"));
+  try {
+    throw VbError(5, "one\r\ntwo");
+  } catch (...) {
+    app.errLog();
+  }
+
+  const QStringList lines = traceLines(folder);
+  ASSERT_EQ(lines.size(), qsizetype{std::size(cases)} + 2) << folder.read(QStringLiteral("trace.log")).toStdString();
+  const QRegularExpression stamped(QStringLiteral(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d \d{6}\.\d\d )"));
+  for (const QString& line : lines) {
+    EXPECT_TRUE(stamped.match(line).hasMatch()) << line.toStdString();
+    EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n')) << line.toStdString();
+  }
+  for (qsizetype i = 0; i < qsizetype{std::size(cases)}; ++i) EXPECT_EQ(messageOf(lines[i]), cases[i].written) << i;
+  EXPECT_EQ(
+      messageOf(lines[std::size(cases)]),
+      R"(ERROR No:3021 Description: 馬場情報ファイルの作成を手順1（レースの取込み）で中断しました。\nMoskel.dat がありません)");
+  EXPECT_EQ(messageOf(lines.last()), R"(ERROR No:5 Description: one\ntwo)");
+}
+
 TEST(TraceLog, InitAndTermLogNameTypeAndAddress) {
   TempAppFolder folder;
   {

@@ -2,6 +2,7 @@
 // table, the header tests, cancel, failed fetches and the web window.
 #include <QLabel>
 #include <QPushButton>
+#include <limits>
 
 #include "WebTestSupport.h"
 #include "platform/WebBrowser.h"
@@ -140,6 +141,38 @@ TEST_F(PageLoad, AFailedFetchNamesItsCause) {
   }
   EXPECT_EQ(YahooReadRace::webRaceTable(5, 1), "before");
   EXPECT_TRUE(messages().isEmpty());
+}
+
+// A user who asks for a wait longer than the clock can count (2^63
+// nanoseconds, some 292 years) asks for no limit: the page is read, not
+// timed out at once by a deadline that wrapped into the past. Values either
+// side of that bound.
+TEST_F(PageLoad, APageTimeOutTooLongForTheClockIsNoLimit) {
+  serveRace(1, 1);
+  for (const char* seconds : {"1e308", "9.3e9", "9223372037", "9.2e9", "1e13"}) {
+    SCOPED_TRACE(seconds);
+    writeSettings(server.address(), server.address(), QStringLiteral("PageTimeout=%1\r\n").arg(seconds));
+    YahooReadRace::webRaceTable.clear();
+    EXPECT_EQ(YahooReadRace::readShutubaPage(cardUrl()), 0) << WebPage::lastFailure.toStdString();
+    EXPECT_EQ(YahooReadRace::webRaceTable(45, 2), "馬番");
+  }
+}
+
+// The settings never give the browser an infinite or undefined time-out;
+// the browser still reads a page with one.
+TEST_F(PageLoad, TheBrowserReadsAPageWithATimeOutOfAnyDouble) {
+  serveRace(1, 1);
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double seconds :
+       {inf, -inf, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::max(), -1e308}) {
+    SCOPED_TRACE(seconds);
+    controls::WebBrowser browser;
+    browser.timeoutSeconds = seconds;
+    browser.Navigate2(cardUrl());
+    while (browser.Busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(browser.failure(), QString());
+    EXPECT_TRUE(browser.bodyInnerHtml().contains("馬番"));
+  }
 }
 
 // A page that is not HTML has no document body: the scraper's trap, an

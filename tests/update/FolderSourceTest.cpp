@@ -171,23 +171,33 @@ TEST_F(FolderSourceTest, ARecordLongerThanTheReadBufferIsADamagedFile) {
 }
 
 TEST_F(FolderSourceTest, ANameThatIsNoUtf8OrHoldsALineBreakIsTracedOnOneLine) {
-  // A name of bytes that are not UTF-8, and one with a line break in it.
+  // A name of bytes that are not UTF-8, names with a line break (LF, CR or
+  // CR LF, each written as the trace log writes one) and another control
+  // character in them.
+  const struct {
+    QByteArray name;
+    QString written;
+  } cases[] = {
+      {"RACE_20240102000000_\xff\xfe.jvd", R"(RACE_20240102000000_\xff\xfe.jvd)"},
+      {"RACE_2024\n0102000000.jvd", R"(RACE_2024\n0102000000.jvd)"},
+      {"RACE_2024\r0103000000.jvd", R"(RACE_2024\n0103000000.jvd)"},
+      {"RACE_2024\r\n0104000000.jvd", R"(RACE_2024\n0104000000.jvd)"},
+      {"RACE_2024\t0105000000.jvd", R"(RACE_2024\x090105000000.jvd)"},
+  };
   const QByteArray folderBytes = QFile::encodeName(data.path()) + '/';
-  const QList<QByteArray> names{"RACE_20240102000000_\xff\xfe.jvd", "RACE_2024\n0102000000.jvd"};
-  for (const QByteArray& name : names) {
-    const int fd = ::open((folderBytes + name).constData(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0) << name.toHex().toStdString();
+  for (const auto& c : cases) {
+    const int fd = ::open((folderBytes + c.name).constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0) << c.name.toHex().toStdString();
     ::close(fd);
   }
   ASSERT_EQ(link.JVInit("sid"), 0);
   EXPECT_EQ(open("RACE"), -1);
   EXPECT_EQ(open("RACE"), -1);
   const QString head = "データファイルではないので読みません: " + data.path() + u'/';
-  EXPECT_EQ(trace().count(head + "RACE_20240102000000_\\xff\\xfe.jvd\r\n"), 1) << trace().toStdString();
-  EXPECT_EQ(trace().count(head + "RACE_2024\\n0102000000.jvd\r\n"), 1) << trace().toStdString();
-  // Two names, two lines: nothing spills onto a line of its own.
-  EXPECT_EQ(trace().count("\r\n"), 2) << trace().toStdString();
-  for (const QByteArray& name : names) ::unlink((folderBytes + name).constData());
+  for (const auto& c : cases) EXPECT_EQ(trace().count(head + c.written + "\r\n"), 1) << trace().toStdString();
+  // One line a name: nothing spills onto a line of its own.
+  EXPECT_EQ(trace().count("\r\n"), qsizetype{std::size(cases)}) << trace().toStdString();
+  for (const auto& c : cases) ::unlink((folderBytes + c.name).constData());
 }
 
 TEST_F(FolderSourceTest, AStampInTheFutureIsNotServed) {
