@@ -69,9 +69,10 @@ void removeWorkFiles() {
 }
 
 // A super-journal that a commit over several files left when the program was
-// killed before it wrote the files' own journals: no journal names it any
-// more, and nothing else ever removes it. One that a journal still beside
-// its file names decides that journal's rollback and stays.
+// killed before their journals went live: once the cold journals have gone,
+// no journal names it any more, and nothing else ever removes it. One that a
+// journal still beside its file names decides that journal's rollback and
+// stays.
 void removeOrphanSuperJournals() {
   const QDir folder(dataDBFolder());
   for (const QString& name : folder.entryList({QStringLiteral("sub*.mdb-mj*")}, QDir::Files | QDir::Hidden)) {
@@ -374,10 +375,15 @@ bool createDataDB() {
     return false;
   }
   // The survey has opened every table file, which plays back what a killed
-  // commit left in their journals; a super-journal left after that is an
-  // orphan, and so is a journal that had nothing to play back.
-  removeOrphanSuperJournals();
+  // commit left in their journals, while their super-journals are still
+  // there to say that it must. A journal left after that had nothing to play
+  // back; it goes first, since it may still name a super-journal (a commit
+  // over several files killed before that file's journal went live), which
+  // is an orphan once it has gone. A live journal that appears meanwhile is
+  // played back when removeColdJournals locks its file, its super-journal
+  // still there.
   removeColdJournals();
+  removeOrphanSuperJournals();
   QStringList keptAside;
   if (!clearTableNames(survey, keptAside)) {
     reportFailure(QStringLiteral("テーブルの入っていないデータベースのファイルを片付けられませんでした。"));

@@ -62,14 +62,22 @@ bool isBusy(int sqliteCode) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-// The exclusive lock of a database file, tried once without waiting and held
-// until this ends: nobody, in this program or another, reads or writes the
-// file meanwhile. It cannot be taken while anyone holds a lock on the file:
-// a reader in a transaction, a writer.
+// How long the exclusive lock waits for the locks of others before the file
+// counts as held. Another program's read of a table file (a race load) lets
+// go within milliseconds; a second outlasts it many times over, on a busy
+// machine too. No longer: while it waits, the lock keeps every new reader of
+// the file out (they wait on their own busy time-out), and a file held for
+// longer goes to the caller's answer, each Retry waiting once more.
+constexpr int kHeldAfterSeconds = 1;
+
+// The exclusive lock of a database file, held until this ends: nobody, in
+// this program or another, reads or writes the file meanwhile. It cannot be
+// taken while anyone holds a lock on the file (a reader in a transaction, a
+// writer), and waits kHeldAfterSeconds for them to let go.
 class ExclusiveLock {
  public:
   explicit ExclusiveLock(const QString& path) {
-    conn_.commandTimeout = 0;
+    conn_.commandTimeout = kHeldAfterSeconds;
     try {
       conn_.open(path);
       conn_.execute(QStringLiteral("BEGIN EXCLUSIVE"));

@@ -10,8 +10,9 @@
 // anything goes wrong, a copy that lost its PrimaryKey included, or a cancel
 // that comes before the rename. The rename waits for the program's own
 // readers that keep the file open between loads (closed first, see
-// db::IdleRegistration) and for nobody else: from the moment the old file is
-// found free until it is replaced, its exclusive lock is held. A fresh file
+// db::IdleRegistration) and, up to a second, for the locks of other programs
+// (a read of a few milliseconds); from the moment the old file is found free
+// until it is replaced, its exclusive lock is held. A fresh file
 // never outlives the call unless it has become the table file. Nothing is
 // shown: every caller tells the user in its own words.
 //
@@ -80,9 +81,10 @@ RebuildResult rebuildTableFile(const QString& oldFile, const QString& table, con
                                const RebuildCalls& calls, int sliceRows = kRebuildSliceRows);
 
 // True when the file cannot be replaced now: it is not writable, a part of
-// this program has it open, or someone holds a lock on it (a reader in a
-// transaction, a writer), in this program or in another. The program's idle
-// readers of the file (db::IdleRegistration) are closed first: they give way.
+// this program has it open, or another program holds a lock on it (a reader
+// in a transaction, a writer) and still holds it after a second's wait. The
+// program's idle readers of the file (db::IdleRegistration) are closed first:
+// they give way.
 bool fileHeld(const QString& path);
 
 // Removes a database file and its journal, when they are there: a journal

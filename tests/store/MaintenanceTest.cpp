@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <optional>
 
 #include "StoreFixture.h"
 #include "store/frmDBMaintenance.h"
@@ -27,18 +28,23 @@ ino_t inodeOf(const QString& path) {
 const QStringList kKeptAsTheyAre = {"RAKaiSel", "HASSOU_CHANGE", "COURSE_CHANGE"};
 
 // Another program that reads a file in a transaction (child/FileHolder.cpp)
-// until it lets go.
+// until it lets go; with `briefMs`, it lets go that long after the check for
+// the file's exclusive lock has begun to wait.
 class OtherProgram {
  public:
-  explicit OtherProgram(const QString& path) {
-    process_.start(QStringLiteral(FILE_HOLDER_PROGRAM), {path});
-    holds_ = process_.waitForReadyRead(30000) && process_.readLine().trimmed() == "held";
+  explicit OtherProgram(const QString& path, std::optional<int> briefMs = std::nullopt) {
+    QStringList args = {path};
+    if (briefMs) args << QString::number(*briefMs);
+    process_.start(QStringLiteral(FILE_HOLDER_PROGRAM), args);
+    holds_ = nextLine(30000) == "held";
   }
   ~OtherProgram() { letGo(); }
   OtherProgram(const OtherProgram&) = delete;
   OtherProgram& operator=(const OtherProgram&) = delete;
 
   bool holds() const { return holds_; }
+  // A brief reader: it was waited for and let go by itself.
+  bool wasWaitedFor() { return nextLine(5000) == "let go"; }
   void letGo() {
     if (process_.state() == QProcess::NotRunning) return;
     process_.closeWriteChannel();
@@ -46,6 +52,12 @@ class OtherProgram {
   }
 
  private:
+  QByteArray nextLine(int waitMs) {
+    while (!process_.canReadLine() && process_.waitForReadyRead(waitMs)) {
+    }
+    return process_.readLine().trimmed();
+  }
+
   QProcess process_;
   bool holds_ = false;
 };
@@ -283,6 +295,28 @@ TEST_F(MaintenanceTest, AnOldFileAnotherProgramReadsIsHeldUntilItLetsGo) {
   EXPECT_NE(inodeOf(path), inode);
   EXPECT_EQ(tablefiles::rows(path, "BANUSI"), rows);
   EXPECT_FALSE(store::fileHeld(path));
+}
+
+TEST_F(MaintenanceTest, AnOldFileAnotherProgramReadsBrieflyIsWaitedFor) {
+  const QString path = tablefiles::make("BANUSI", 4);
+  const QStringList rows = tablefiles::rows(path, "BANUSI");
+  {
+    OtherProgram other(path, 100);
+    ASSERT_TRUE(other.holds());
+    EXPECT_FALSE(store::fileHeld(path));
+    EXPECT_TRUE(other.wasWaitedFor());
+  }
+
+  const ino_t inode = inodeOf(path);
+  OtherProgram other(path, 100);
+  ASSERT_TRUE(other.holds());
+  auto w = window();
+  w->tmrMaintenance_Timer();
+  EXPECT_TRUE(acting.prompts().isEmpty()) << acting.prompts().join(u'|').toStdString();
+  EXPECT_TRUE(other.wasWaitedFor());
+  EXPECT_EQ(w->index(), 1);
+  EXPECT_NE(inodeOf(path), inode);
+  EXPECT_EQ(tablefiles::rows(path, "BANUSI"), rows);
 }
 
 TEST_F(MaintenanceTest, ACancelWhileTheIndexesAreMadeWaitsForThemAndKeepsEveryOldFile) {
