@@ -57,11 +57,6 @@ FileIdentity identityOf(const QString& path, db::Connection& conn, const char* s
   return id;
 }
 
-bool isBusy(int sqliteCode) {
-  const int primary = sqliteCode & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
 // How long the exclusive lock waits for the locks of others before the file
 // counts as held. Another program's read of a table file (a race load) lets
 // go within milliseconds; a second outlasts it many times over, on a busy
@@ -87,7 +82,7 @@ class ExclusiveLock {
     }
   }
   bool taken() const { return !error_; }
-  bool busy() const { return error_ && isBusy(error_->sqliteCode()); }
+  bool busy() const { return error_ && error_->isBusy(); }
   const std::optional<db::DbError>& error() const { return error_; }
   FileIdentity identity() { return identityOf(conn_.path(), conn_, "main"); }
 
