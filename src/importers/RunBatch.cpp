@@ -18,17 +18,27 @@ namespace {
 quint64 batchesCommitted = 0;
 quint64 lastGeneration = 0;
 
-// The page cache of each file of a batch connection: about what one batch
-// changes in a runner table with its indexes (4 MB for 8,000 runners). A
-// larger one was slower, not faster: the runner import ran at 0.9 of the
-// plain insert with 4 MiB, 0.86 with 8, 0.78 with 16 and 0.6 with 64, since
-// filling fresh memory with pages cost more than the few pages a batch
-// writes out early.
-constexpr int kBatchCacheKiB = 4096;
+// The page cache of each file of a batch connection, chosen by the download
+// run of the ten-year world with the runner import beside it. With 4 MiB the
+// run read pages 191,000 times and synced 2,373 times (a full cache writes
+// pages out mid-batch, its journal synced first), with 8 MiB 88,000 and
+// 2,043, with 16 MiB 47,000 and 1,985; the run took 24.2, 22.3 and 22.8 s at
+// a peak of 176, 218 and 266 MB. The runner import kept 0.92 to 0.97 of the
+// plain insert with 4 or 8 MiB, and fell to 0.78 with 16, since filling
+// fresh memory with pages cost more than the pages it spared.
+constexpr int kBatchCacheKiB = 8192;
 
-// Records of one session under one savepoint, at most: what they change
-// stays well within the savepoint journal the database keeps in memory.
+// Records of one session under one savepoint, at most. The savepoint's
+// journal, the first state of every page its records change that the batch
+// changed before, grows with them, in memory (BatchConnection::open).
 constexpr std::size_t kRecordsPerSavepoint = 16;
+
+// The bytes of the records one session keeps to write them again, at most.
+// A session that began with its batch has no savepoint and would keep every
+// record of the batch, on every connection of the run at once: 8,000 horses
+// of 1.5 KiB, 1,700 special registrations of 21 KiB, over 200 MB at the peak
+// of the ten-year world. Past this the session goes on under a savepoint.
+constexpr std::size_t kSessionBytes = 1 << 20;
 
 RunBatch* currentRunBatch = nullptr;
 
@@ -47,11 +57,15 @@ bool BatchConnection::holds(const QStringList& entries) const {
 void BatchConnection::open() {
   try {
     conn_.open(store::tableFilePath(files_.front()));
-    // A record's savepoint keeps the first state of every page it changes
-    // that the batch changed before. The default temporary store holds that
-    // in memory in one block (as large as db::Connection sets it);
-    // temp_store=MEMORY would hold it in blocks of 1 KiB, four allocations
-    // for every page of every record, a tenth of the runner import.
+    // A session's savepoint keeps the first state of every page it changes
+    // that the batch changed before; so does a statement that changes
+    // several rows (a race's record rewrites its horses' rows: hundreds of
+    // KiB). SQLite keeps 64 KiB of such a journal in memory and writes the
+    // rest to a temporary file, in which every page the batch journals after
+    // it costs two system calls: a fifth of the download run. In memory the
+    // journal takes blocks of 1 KiB instead, and only while its session
+    // lasts (kRecordsPerSavepoint, kSessionBytes).
+    conn_.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
     // The page cache (kBatchCacheKiB) is taken by the attached files too.
     conn_.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kBatchCacheKiB));
     for (qsizetype i = 1; i < files_.size(); ++i)
@@ -119,11 +133,10 @@ void BatchConnection::commitRecord(QByteArrayView record) {
     conn_.requireLiveBatch();
     sessionBytes_.insert(sessionBytes_.end(), record.begin(), record.end());
     sessionEnds_.push_back(sessionBytes_.size());
-    // A savepoint keeps the first state of every page its records change:
-    // one over thousands of records outgrew the journal kept in memory, and
-    // the database then failed records as if the disk were full. A session
-    // goes on under a new savepoint instead; what went before it stays.
-    if (sessionSavepoint_ && sessionEnds_.size() >= kRecordsPerSavepoint) endSession();
+    // Past its bounds a session goes on under a new savepoint; what went
+    // before it stays.
+    if ((sessionSavepoint_ && sessionEnds_.size() >= kRecordsPerSavepoint) || sessionBytes_.size() >= kSessionBytes)
+      endSession();
   }
   if (++recordsInBatch_ >= kRecordsPerBatch) commitBatch();
 }

@@ -54,7 +54,8 @@ class BatchConnection {
   // write again (`replayable`) runs without a savepoint of its own: when it
   // fails after it changed rows, the records its user stored since the
   // session began (since the batch began, another user's record, the last
-  // failure, or the last sixteen records under a savepoint) are undone
+  // failure, or the end of the session before, which ends at sixteen records
+  // under a savepoint or 1 MiB of records in all) are undone
   // together and written again without it, which costs one rollback per
   // failure where a savepoint for every record copied each page it changed.
   // Any other record has its own savepoint.

@@ -3,10 +3,6 @@
 
 #include <sqlite3.h>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <array>
@@ -111,32 +107,23 @@ void raiseNoCurrentRow() { throw DbError(kErrNoCurrentRow, kNoCurrentRow); }
 
 namespace {
 
-// What a savepoint's journal holds in memory before it goes to a temporary
-// file.
-constexpr int kStatementJournalInMemory = 1 << 20;
-
 // Settings of the library for the whole program, made before its first
 // connection opens.
+//
+// The statement journal's spill threshold stays SQLite's own (64 KiB): past
+// it, the journal kept in memory is written to a temporary file one chunk at
+// a time, each chunk as large as the threshold, and SQLite's Unix file layer
+// keeps only the low 17 bits of a write's length. A threshold of 128 KiB or
+// more thus turns a savepoint or a statement whose journal outgrows it into a
+// short write, which SQLite reports as a full disk. The import keeps its
+// savepoint journals in memory by other means (RunBatch).
 void configureLibrary() {
   static const bool configured = [] {
-    // A savepoint keeps the first state of every page it changes. The
-    // library keeps up to 64 KiB of that in memory; an imported record that
-    // changed more than 16 pages moved the journal to a temporary file, and
-    // every later record of its batch wrote its pages through that file.
-    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory);
     // Nothing reads the library's memory statistics, and keeping them takes
     // a lock around each of its allocations, about twenty for every record
     // an import stores: locks no second thread ever wants, since each
     // connection is opened without its own and used on one thread only.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-#ifdef __GLIBC__
-    // The journal in memory is one block of that size, taken and given back
-    // for every record. By default the allocator maps such a block from the
-    // system and unmaps it each time, or gives the top of its heap back and
-    // faults it in again: it keeps blocks of that size on its heap instead.
-    mallopt(M_MMAP_THRESHOLD, 4 * kStatementJournalInMemory);
-    mallopt(M_TRIM_THRESHOLD, 8 * kStatementJournalInMemory);
-#endif
     return true;
   }();
   Q_UNUSED(configured);

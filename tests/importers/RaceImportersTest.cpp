@@ -219,19 +219,32 @@ void refuseRewrites(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_int(ctx, umaban == QLatin1String("03") || (umaban == QLatin1String("01") && call > 1));
 }
 
-int addRefuseRewrites(sqlite3* db, char**, const sqlite3_api_routines*) {
-  return sqlite3_create_function(db, "refused", 1, SQLITE_UTF8, nullptr, refuseRewrites, nullptr, nullptr);
+int runnerRowsWritten = 0;
+
+void countRunnerRow(sqlite3_context* ctx, int, sqlite3_value**) {
+  ++runnerRowsWritten;
+  sqlite3_result_null(ctx);
 }
+
+// The two functions above on every connection opened while it stands.
+class TestFunctions {
+ public:
+  TestFunctions() { sqlite3_auto_extension(reinterpret_cast<Init>(add)); }
+  ~TestFunctions() { sqlite3_cancel_auto_extension(reinterpret_cast<Init>(add)); }
+
+ private:
+  using Init = void (*)();
+  static int add(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_create_function(db, "refused", 1, SQLITE_UTF8, nullptr, refuseRewrites, nullptr, nullptr);
+    return sqlite3_create_function(db, "counted", 0, SQLITE_UTF8, nullptr, countRunnerRow, nullptr, nullptr);
+  }
+};
 
 // When a record fails after it changed rows, the records of its session are
 // written again; should one of those fail now, the records reported stored
 // cannot be kept: the batch goes, and its close reports them lost.
 TEST_F(RaceImportersTest, ARecordRefusedWhenWrittenAgainDropsTheBatchAndTheLossIsReported) {
-  using Init = void (*)();
-  sqlite3_auto_extension(reinterpret_cast<Init>(addRefuseRewrites));
-  struct Cancel {
-    ~Cancel() { sqlite3_cancel_auto_extension(reinterpret_cast<Init>(addRefuseRewrites)); }
-  } cancel;
+  const TestFunctions functions;
   refusedCalls.clear();
   for (const char* umaban : {"01", "03"})
     execute(kUmaB, QStringLiteral("CREATE TRIGGER refuse%1 BEFORE INSERT ON UMA_RACE_B "
@@ -261,10 +274,39 @@ TEST_F(RaceImportersTest, ARecordRefusedWhenWrittenAgainDropsTheBatchAndTheLossI
   EXPECT_TRUE(again.front().contains(rewritten));
 }
 
+// A failure late in a batch of some thousand runners, over 1 MiB of records
+// in all: what is undone and written again is the session the failed record
+// belongs to, not every record since the batch began, whose bytes a session
+// would otherwise keep.
+TEST_F(RaceImportersTest, AFailureLateInALongBatchWritesAgainOnlyTheRecordsOfItsSession) {
+  constexpr int kRunners = 2100;
+  const TestFunctions functions;
+  runnerRowsWritten = 0;
+  execute(kUmaB, QStringLiteral("CREATE TRIGGER counting AFTER INSERT ON UMA_RACE_B BEGIN SELECT counted(); END"));
+  execute(kUmaB, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON UMA_RACE_B WHEN NEW.B_KettoNum = '2000002100' "
+                                "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+  clsImportSE se;
+  se.OpenDB();
+  int stored = 0;
+  for (int n = 1; n <= kRunners; ++n)
+    stored += se.Add(runner(QStringLiteral("1"), QStringLiteral("20240520"), QStringLiteral("01"),
+                            QStringLiteral("20%1").arg(n, 8, 10, QLatin1Char('0'))))
+                  ? 1
+                  : 0;
+  se.CloseDB();
+  EXPECT_FALSE(se.closeFailed());
+  EXPECT_EQ(stored, kRunners - 1);
+  EXPECT_EQ(count(kUmaA), kRunners - 1);
+  EXPECT_EQ(count(kUmaB), kRunners - 1);
+  // Every runner once, and the few of the failed one's session once more.
+  EXPECT_GE(runnerRowsWritten, kRunners - 1);
+  EXPECT_LT(runnerRowsWritten, kRunners - 1 + 16);
+}
+
 // An importer's records that follow a failure, or another importer's record
-// on the same connection, run under savepoints of their own: thousands of
-// stored runners rewritten under one savepoint outgrew the journal it keeps
-// in memory, and the database then refused records as if the disk were full.
+// on the same connection, run under savepoints: thousands of stored runners
+// rewritten so give a savepoint journal of megabytes, once refused as if the
+// disk were full.
 TEST_F(RaceImportersTest, ThousandsOfRunnersRewrittenAfterAFailureOrAnotherImportersRecordAreAllStored) {
   constexpr int kRunners = 3000;
   const auto runnerNo = [](int n, const QString& makeDate) {

@@ -422,6 +422,38 @@ TEST_F(DbTest, InABatchTransactionsAreSavepointsAndTheFileCommitsOnce) {
   EXPECT_EQ(reader.scalar("SELECT count(*) FROM RACE").toInt(), 2);
 }
 
+// A savepoint or a statement inside a transaction keeps the first state of
+// every page it changes that the transaction had changed before. Past a few
+// dozen pages that journal goes to a temporary file, and it must then be
+// written and read back whole: here it grows to some 6 MiB in both cases,
+// and the savepoint's rollback restores every row from it.
+TEST_F(DbTest, ASavepointOrAStatementWhoseJournalGrowsToMegabytesCompletes) {
+  constexpr int kRows = 30000;
+  const QString path = file("big.mdb");
+  Connection conn;
+  conn.open(path, QString(), OpenMode::CreateNew);
+  conn.execute("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)");
+  conn.execute(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+      "INSERT INTO t SELECT i, printf('%0200d', i) FROM n",
+      {kRows});
+  const auto rewrite = [&](const char* text) {
+    conn.execute("UPDATE t SET v = printf('%s%0197d', ?, k) WHERE k % 3 <> 0", {QString::fromLatin1(text)});
+  };
+  conn.beginBatch();
+  rewrite("aaa");  // every page of the table changed once in the batch
+  // A statement of the batch: its own journal holds those pages again.
+  rewrite("bbb");
+  // A savepoint over the same pages, undone.
+  conn.beginTrans();
+  rewrite("ccc");
+  conn.rollbackTrans();
+  EXPECT_EQ(conn.scalar("SELECT count(*) FROM t WHERE v LIKE 'bbb%'").toInt(), kRows - kRows / 3);
+  conn.commitBatch();
+  EXPECT_EQ(conn.scalar("SELECT count(*) FROM t WHERE v LIKE 'bbb%'").toInt(), kRows - kRows / 3);
+  EXPECT_EQ(conn.scalar("PRAGMA integrity_check").toString(), "ok");
+}
+
 TEST_F(DbTest, BatchMisuseIsRefused) {
   Connection conn;
   conn.open(raceFile("subRACE.mdb"));
