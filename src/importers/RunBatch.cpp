@@ -30,7 +30,9 @@ constexpr int kBatchCacheKiB = 8192;
 
 // Records of one session under one savepoint, at most. The savepoint's
 // journal, the first state of every page its records change that the batch
-// changed before, grows with them, in memory (BatchConnection::open).
+// changed before, grows with them, in memory (BatchConnection::open). With a
+// 4 MiB page cache the ten-year download run took 24.2 s with 16, 25.1 s with
+// 4 (pages journaled again by every session) and 25.8 s with 64.
 constexpr std::size_t kRecordsPerSavepoint = 16;
 
 // The bytes of the records one session keeps to write them again, at most.
@@ -62,9 +64,10 @@ void BatchConnection::open() {
     // several rows (a race's record rewrites its horses' rows: hundreds of
     // KiB). SQLite keeps 64 KiB of such a journal in memory and writes the
     // rest to a temporary file, in which every page the batch journals after
-    // it costs two system calls: a fifth of the download run. In memory the
-    // journal takes blocks of 1 KiB instead, and only while its session
-    // lasts (kRecordsPerSavepoint, kSessionBytes).
+    // it costs two system calls: the ten-year world's download run took
+    // 30.8 s so, 22.3 s with its journals in memory. There they take blocks
+    // of 1 KiB, and only while their session lasts (kRecordsPerSavepoint,
+    // kSessionBytes).
     conn_.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
     // The page cache (kBatchCacheKiB) is taken by the attached files too.
     conn_.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(kBatchCacheKiB));
