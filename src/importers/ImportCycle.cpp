@@ -15,21 +15,23 @@ ImportCycle::~ImportCycle() { closeAll(); }
 
 bool ImportCycle::Add(QByteArrayView record) {
   failureCause_.clear();
-  QStringList files;  // those of the record's connection, once it is known
+  ImportConnection* conn = nullptr;  // the record's, once it is known
+  const auto causeOf = [&](const std::exception_ptr& failure) {
+    return failureCauseOf(failure, conn ? conn->entries() : QStringList());
+  };
   try {
     checkRecord(record, check_);
-    ImportConnection& conn = connection(connectionFor(record));
-    files = conn.entries();
-    RecordTransaction tx(conn, record);
+    conn = &connection(connectionFor(record));
+    RecordTransaction tx(*conn, record);
     write(record);
     tx.commit();
     return true;
   } catch (const ReportedFailure& failure) {
-    failureCause_ = failureCauseOf(failure.first, files);
+    failureCause_ = causeOf(failure.first);
     return false;
   } catch (...) {
     theApp().errLog();
-    failureCause_ = failureCauseOf(std::current_exception(), files);
+    failureCause_ = causeOf(std::current_exception());
     return false;
   }
 }

@@ -3,9 +3,11 @@
 // inside Add turns into False, and what the record changed is undone (its
 // savepoint rolled back, or its session's records undone and written again
 // without it: BatchConnection::beginRecord), so the tables hold what they
-// held before the call and the same record can be tried again. Failures are logged through theApp().errLog; an insert
-// refused for another reason than its key is logged and followed by the update, whose look-up then finds no row, logged
-// in its turn (FailureLog says which of the two an importer keeps silent).
+// held before the call and the same record can be tried again. Failures are
+// logged through logFailure; an insert refused for another reason than its
+// key is logged and followed by the update, whose look-up then finds no row,
+// logged in its turn (FailureLog says which of the two an importer keeps
+// silent).
 
 #include <QByteArrayView>
 #include <QString>

@@ -15,6 +15,7 @@
 #include "analysis/TrackFileLayout.h"
 #include "importers/ImporterTable.h"
 #include "importers/RunBatch.h"
+#include "importers/clsImportSE.h"
 #include "importers/clsImportUM.h"
 #include "jvdata/JVRecordBuilder.h"
 #include "platform/Db.h"
@@ -91,6 +92,15 @@ std::vector<update::JVLinkSimulator::StoredFile> fixture(int races, int runners)
           stored("RACE", "20240106120000", day)};
 }
 
+// What the store folder holds besides the table files: journals, super-
+// journals, files in the making or kept aside, work files of a compaction.
+QStringList sideFiles(const QString& appFolder) {
+  const QDir dataDB(appFolder + "dataDB");
+  QStringList side = dataDB.entryList(QDir::Files | QDir::Hidden);
+  side.removeIf([](const QString& name) { return name.startsWith("sub") && name.endsWith(".mdb"); });
+  return side;
+}
+
 // Every row of every table file, sorted, one text per row.
 QStringList databaseRows(const QString& appFolder) {
   QStringList rows;
@@ -164,6 +174,40 @@ class RealImportTest : public UpdateTest {
     for (auto& f : fixture(4, 8)) again.addFile(std::move(f));
     ASSERT_EQ(importWith(again).kind, update::Outcome::Completed);
     EXPECT_EQ(databaseRows(app), expected);
+  }
+  // A reader in the middle of a read holds the table file of `held` when the
+  // read ends and the run commits, `kind`'s records written by `importer`:
+  // the run fails, `lost` records unstored, the box names that file, and the
+  // last time stays.
+  void commitFailsWhileHeld(const char* kind, const QString& held, int lost,
+                            const std::function<std::unique_ptr<clsIImport>()>& importer) {
+    makeStore();
+    for (auto& f : fixture(1, 2)) sim.addFile(std::move(f));
+    db::Connection reader;
+    // 2 horses, -1, 3 jockeys, -1, the race and its 2 runners, -1, then the end.
+    sim.onCall(Call::ReadBytes, 2 + 1 + 3 + 1 + 3 + 1 + 1, [&] {
+      reader.open(store::tableFilePath(held));
+      reader.beginTrans();
+      reader.scalar("SELECT count(*) FROM " + held);
+    });
+    const update::Outcome outcome = importWith(sim, [&](update::DownloadDeps& d) {
+      d.importers = [&](QStringView k) -> std::unique_ptr<clsIImport> {
+        if (k == QLatin1String(kind)) return importer();
+        return importers::newImporterFor(k);
+      };
+    });
+    EXPECT_EQ(outcome.kind, update::Outcome::Failed);
+    EXPECT_EQ(prompts(),
+              QStringList({"データベースに書き込めなかったレコードがあります。\r\n" + store::tableFilePath(held) +
+                           " を別のプログラムが使っているため、書き込めませんでした。そのプログラムを終了してから、"
+                           "データの更新をやり直してください。\r\n登録できなかったレコード：" +
+                           QString::number(lost) + "件\r\n最終データ日付は更新しません。次回のデータ更新で取り直します。"}));
+    EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
+    EXPECT_TRUE(folder.read("Moskel.ini").contains("LastTime=20240101000000"));
+    reader.close();
+    EXPECT_TRUE(databaseRows(folder.path()).filter("sub" + held + ".mdb/").isEmpty());
+    EXPECT_FALSE(databaseRows(folder.path()).filter("subKISHU.mdb/").isEmpty());
+    EXPECT_EQ(sideFiles(folder.path()), QStringList());
   }
   void makeStore() {
     ASSERT_TRUE(store::createDataDB());
@@ -268,15 +312,6 @@ TEST_F(RealImportTest, AFileLeftOutIsReadAgainByTheNextDownload) {
 
 namespace {
 
-// What the store folder holds besides the table files: journals, super-
-// journals, files in the making or kept aside, work files of a compaction.
-QStringList sideFiles(const QString& appFolder) {
-  const QDir dataDB(appFolder + "dataDB");
-  QStringList side = dataDB.entryList(QDir::Files | QDir::Hidden);
-  side.removeIf([](const QString& name) { return name.startsWith("sub") && name.endsWith(".mdb"); });
-  return side;
-}
-
 TEST_F(RealImportTest, TheRunCommitsItsBatchesNotEveryCloseAndLeavesNoSideFiles) {
   makeStore();
   for (auto& f : fixture(4, 8)) sim.addFile(std::move(f));
@@ -310,48 +345,27 @@ TEST_F(RealImportTest, KilledAfterAFileSwitchTheNextStartAndRunLeaveTheStoreOfOn
   EXPECT_EQ(sideFiles(crashed), QStringList());
 }
 
-// The horse importer of the run, whose files answer a busy file at once.
-class ImpatientHorses : public clsImportUM {
+// An importer of the run whose files answer a busy file at once.
+template <class Importer>
+class Impatient : public Importer {
  public:
   void OpenDB() override {
-    clsImportUM::OpenDB();
-    connection().db().commandTimeout = 0;
+    Importer::OpenDB();
+    this->connection().db().commandTimeout = 0;
   }
 };
 
 }  // namespace
 
 TEST_F(RealImportTest, ACommitOfTheRunThatFailsIsReportedAndKeepsTheLastTime) {
-  makeStore();
-  for (auto& f : fixture(1, 2)) sim.addFile(std::move(f));
-  // A reader in the middle of a read holds the horses' file when the read
-  // ends and the run commits.
-  db::Connection reader;
-  // 2 horses, -1, 3 jockeys, -1, the race and its 2 runners, -1, then the end.
-  sim.onCall(Call::ReadBytes, 2 + 1 + 3 + 1 + 3 + 1 + 1, [&] {
-    reader.open(store::tableFilePath("UMA"));
-    reader.beginTrans();
-    reader.scalar("SELECT count(*) FROM UMA");
-  });
-  const update::Outcome outcome = importWith(sim, [](update::DownloadDeps& d) {
-    d.importers = [](QStringView kind) -> std::unique_ptr<clsIImport> {
-      if (kind == u"UM") return std::make_unique<ImpatientHorses>();
-      return importers::newImporterFor(kind);
-    };
-  });
-  EXPECT_EQ(outcome.kind, update::Outcome::Failed);
-  // The box says which file another program holds, and only that one.
-  EXPECT_EQ(prompts(),
-            QStringList({"データベースに書き込めなかったレコードがあります。\r\n" + store::tableFilePath("UMA") +
-                         " を別のプログラムが使っているため、書き込めませんでした。そのプログラムを終了してから、"
-                         "データの更新をやり直してください。\r\n登録できなかったレコード：2件\r\n"
-                         "最終データ日付は更新しません。次回のデータ更新で取り直します。"}));
-  EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
-  EXPECT_TRUE(folder.read("Moskel.ini").contains("LastTime=20240101000000"));
-  reader.close();
-  EXPECT_TRUE(databaseRows(folder.path()).filter("subUMA.mdb/").isEmpty());
-  EXPECT_FALSE(databaseRows(folder.path()).filter("subKISHU.mdb/").isEmpty());
-  EXPECT_EQ(sideFiles(folder.path()), QStringList());
+  commitFailsWhileHeld("UM", "UMA", 2, [] { return std::make_unique<Impatient<clsImportUM>>(); });
+}
+
+// The race file's connection writes the races and their runners into
+// several files; the box names the one held. The race and its two runners
+// are not stored.
+TEST_F(RealImportTest, ACommitRefusedByAHeldFileOfSeveralNamesThatFile) {
+  commitFailsWhileHeld("SE", "UMA_RACE_B", 3, [] { return std::make_unique<Impatient<clsImportSE>>(); });
 }
 
 TEST_F(RealImportTest, ACompactionAtAFileSwitchRebuildsWhatTheRunHeldUncommitted) {
