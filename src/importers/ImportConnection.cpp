@@ -23,6 +23,8 @@ QString ImportConnection::schemaOf(const QString& entry) const {
   return entry == entries_.front() ? QStringLiteral("main") : entry;
 }
 
+QStringList ImportConnection::files() const { return files_ ? files_->files() : entries_; }
+
 db::Connection& ImportConnection::db() { return files_ ? files_->db() : closed_; }
 
 quint64 ImportConnection::generation() const { return files_ ? files_->generation() : generation_; }
@@ -72,6 +74,7 @@ void ImportConnection::open() {
 
 void ImportConnection::close() {
   lostAtClose_ = 0;
+  causeAtClose_.clear();
   if (!open_) return;
   open_ = false;
   const std::shared_ptr<BatchConnection> files = files_;
@@ -82,12 +85,17 @@ void ImportConnection::close() {
   // close would have said it.
   if (run && !files->batchRolledBack()) return;
   if (run) run->forget(files.get());
+  const auto report = [&] {
+    lostAtClose_ = files->lostAtClose();
+    causeAtClose_ = files->causeAtClose();
+  };
   try {
     files->close();
   } catch (...) {
-    lostAtClose_ = files->lostAtClose();
+    report();
     throw;
   }
+  report();
 }
 
 void ImportConnection::switchFile(const QString& from, const QString& to) {
@@ -133,6 +141,10 @@ void ImportConnection::commitRecord(QByteArrayView record) {
 void ImportConnection::rollbackRecord() {
   requireOpen();
   files_->rollbackRecord();
+}
+
+void ImportConnection::afterFailure(const QString& cause) {
+  if (files_) files_->afterFailure(cause);
 }
 
 void ImportConnection::commitBatch() {

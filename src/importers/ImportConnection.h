@@ -52,8 +52,15 @@ class ImportConnection {
   // files stay open and nothing is committed, unless the database has rolled
   // the batch back by itself: then they are closed, and the failure thrown.
   void close();
-  // The records of the batch that the last close could not commit.
+  // What the last close reports: the records it could not commit, with those
+  // of batches dropped before, and the words for the user when the cause
+  // lies with the computer (BatchConnection::close). A close that only
+  // reports dropped batches throws nothing.
   int lostAtClose() const { return lostAtClose_; }
+  const QString& causeAtClose() const { return causeAtClose_; }
+  // The files of the connection that the importer writes through: its
+  // entries, and in a run's batch the other files that share it.
+  QStringList files() const;
   // Puts the file of entry `to` where the attached file of `from` was (two
   // files of one split table), and prepares the statements of its writers on
   // it. The open batch is committed first: SQLite detaches no file written in
@@ -75,6 +82,9 @@ class ImportConnection {
   void commitRecord(QByteArrayView record = {});
   void rollbackRecord();
   void commitBatch();
+  // After a record failed for `cause`: a batch that is lost is dropped
+  // (BatchConnection::afterFailure).
+  void afterFailure(const QString& cause);
   // Changes whenever the rows may have changed otherwise than through the
   // records stored since: a batch committed (other programs may write before
   // the next one reads), a record rolled back, a reopen, another importer's
@@ -101,6 +111,7 @@ class ImportConnection {
   bool prepared_ = false;  // the writers' statements stand on files_
   std::vector<TableWriter*> writers_;
   int lostAtClose_ = 0;
+  QString causeAtClose_;
   quint64 generation_ = 0;  // while it has no files
   db::Connection closed_;   // what db() gives while it has no files
 };

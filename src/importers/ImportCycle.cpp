@@ -16,8 +16,9 @@ ImportCycle::~ImportCycle() { closeAll(); }
 bool ImportCycle::Add(QByteArrayView record) {
   failureCause_.clear();
   ImportConnection* conn = nullptr;  // the record's, once it is known
-  const auto causeOf = [&](const std::exception_ptr& failure) {
-    return failureCauseOf(failure, conn ? conn->entries() : QStringList());
+  const auto failed = [&](const std::exception_ptr& failure) {
+    failureCause_ = failureCauseOf(failure, conn ? conn->files() : QStringList());
+    if (conn) conn->afterFailure(failureCause_);
   };
   try {
     checkRecord(record, check_);
@@ -27,11 +28,11 @@ bool ImportCycle::Add(QByteArrayView record) {
     tx.commit();
     return true;
   } catch (const ReportedFailure& failure) {
-    failureCause_ = causeOf(failure.first);
+    failed(failure.first);
     return false;
   } catch (...) {
     theApp().errLog();
-    failureCause_ = causeOf(std::current_exception());
+    failed(std::current_exception());
     return false;
   }
 }
@@ -81,14 +82,17 @@ bool ImportCycle::closeAll() {
   lostRecords_ = 0;
   failureCause_.clear();
   for (auto& c : connections_) {
+    bool failed = false;
     try {
       c->close();
     } catch (...) {
       theApp().errLog();
-      if (failureCause_.isEmpty()) failureCause_ = failureCauseOf(std::current_exception(), c->entries());
-      lostRecords_ += c->lostAtClose();
-      ok = false;
+      failed = true;
     }
+    if (!failed && c->lostAtClose() == 0) continue;
+    if (failureCause_.isEmpty()) failureCause_ = c->causeAtClose();
+    lostRecords_ += c->lostAtClose();
+    ok = false;
   }
   return ok;
 }

@@ -4,7 +4,6 @@
 #include "app/clsApp.h"
 #include "platform/DiskFull.h"
 #include "store/Layout.h"
-#include "store/TableRebuild.h"
 
 namespace importers {
 
@@ -110,24 +109,23 @@ bool isBusy(const std::exception_ptr& failure) {
   }
 }
 
-QStringList heldFiles(const QStringList& entries) {
-  QStringList held, all;
-  for (const QString& entry : entries) {
-    const QString path = store::tableFilePath(entry);
-    all << path;
-    if (store::fileHeld(path)) held << path;
-  }
-  return held.isEmpty() ? all : held;
-}
-
 }  // namespace
 
 QString failureCauseOf(const std::exception_ptr& failure, const QStringList& entries) {
   if (entries.isEmpty() || !isBusy(failure)) return failureCauseOf(failure);
+  QStringList held;
+  for (const QString& entry : entries) {
+    const QString path = store::tableFilePath(entry);
+    if (db::lockedByAnotherProgram(path)) held << path;
+  }
+  if (held.isEmpty())
+    return QStringLiteral(
+        "データベースのファイルを別のプログラムが使っていたため、書き込めませんでした。そのプログラムを終了してから、"
+        "データの更新をやり直してください。");
   return QStringLiteral(
              "%1 を別のプログラムが使っているため、書き込めませんでした。そのプログラムを終了してから、"
              "データの更新をやり直してください。")
-      .arg(heldFiles(entries).join(QStringLiteral("、")));
+      .arg(held.join(QStringLiteral("、")));
 }
 
 }  // namespace importers

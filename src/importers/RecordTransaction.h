@@ -89,9 +89,11 @@ bool insertOrUpdate(TableWriter& table, const Row& row, const FailureLog& log = 
 // none is given). Empty for any other.
 QString failureCauseOf(const std::exception_ptr& failure, const QString& folder);
 QString failureCauseOf(const std::exception_ptr& failure);
-// The same for a failure on the table files of `entries`; a file that another
-// program keeps busy past the wait is named too: the one a look finds held
-// still, else every file of the entries (the holder may have let go since).
+// The same for a failure on the table files of `entries`, one connection's;
+// when another program kept one busy past the wait, the files of them that
+// another program holds are named, and only those, whatever this program
+// has open itself. When none is held any more (the holder let go since), the
+// words say that a table file was in use, naming none.
 QString failureCauseOf(const std::exception_ptr& failure, const QStringList& entries);
 
 }  // namespace importers

@@ -42,6 +42,11 @@ constexpr std::size_t kRecordsPerSavepoint = 16;
 // of the ten-year world. Past this the session goes on under a savepoint.
 constexpr std::size_t kSessionBytes = 1 << 20;
 
+// The bytes of a session's buffer that stay with its connection once the
+// session ends; a larger one goes. Sixteen records under a savepoint take
+// 24 KiB as a rule, and so reuse the buffer.
+constexpr std::size_t kKeptSessionBytes = 64 << 10;
+
 RunBatch* currentRunBatch = nullptr;
 
 }  // namespace
@@ -83,6 +88,7 @@ void BatchConnection::open() {
 
 void BatchConnection::close() {
   lostAtClose_ = 0;
+  causeAtClose_.clear();
   releaseUsers(nullptr);
   if (!conn_.isOpen()) return;
   std::exception_ptr failure;
@@ -90,8 +96,11 @@ void BatchConnection::close() {
     if (conn_.inBatch()) commitOpenBatch();
   } catch (...) {
     failure = std::current_exception();
-    lostAtClose_ = recordsInBatch_;
   }
+  lostAtClose_ = dropped_ + (failure ? recordsInBatch_ : 0);
+  causeAtClose_ = droppedCause_.isEmpty() && failure ? failureCauseOf(failure, files_) : droppedCause_;
+  dropped_ = 0;
+  droppedCause_.clear();
   conn_.close();  // rolls back what a failed commit left open
   recordsInBatch_ = 0;
   touch();
@@ -105,6 +114,9 @@ void BatchConnection::beginRecord(ImportConnection* user, bool replayable) {
     lastUser_ = user;
     touch();
   }
+  // A batch lost without a word to it (a failure while its records were
+  // written again) ends here; the record goes on in a new one.
+  if (conn_.inBatch() && conn_.batchRolledBack()) dropBatch(QString());
   if (!conn_.inBatch()) {
     conn_.beginBatch();
     recordsInBatch_ = 0;
@@ -141,11 +153,24 @@ void BatchConnection::commitRecord(QByteArrayView record) {
     if ((sessionSavepoint_ && sessionEnds_.size() >= kRecordsPerSavepoint) || sessionBytes_.size() >= kSessionBytes)
       endSession();
   }
-  if (++recordsInBatch_ >= kRecordsPerBatch) commitBatch();
+  if (recordsInBatch_ + 1 < kRecordsPerBatch) {
+    ++recordsInBatch_;
+    return;
+  }
+  // The batch commits with the record in hand. When it cannot, that record
+  // is its caller's to report, and only the others are the batch's.
+  commitBatch();
 }
 
 void BatchConnection::rollbackRecord() {
   touch();
+  if (conn_.lockRefused()) {
+    // Undoing the record alone would keep the batch's pages in memory, each
+    // to wait for the lock again: the batch goes (afterFailure).
+    recordSavepoint_ = false;
+    conn_.abandonBatch();
+    return;
+  }
   if (recordSavepoint_) {
     recordSavepoint_ = false;
     conn_.rollbackTrans();
@@ -199,6 +224,14 @@ void BatchConnection::replaySession() {
 
 void BatchConnection::forgetSession() {
   sessionUser_ = nullptr;
+  // A buffer that a long session grew gives its memory back: kept, the
+  // buffers of the run's connections held 62 MB at the ten-year world's peak,
+  // most of them between 1 and 2 MiB.
+  if (sessionBytes_.capacity() > kKeptSessionBytes) {
+    std::vector<char>().swap(sessionBytes_);
+    std::vector<std::size_t>().swap(sessionEnds_);
+    return;
+  }
   sessionBytes_.clear();
   sessionEnds_.clear();
 }
@@ -215,6 +248,27 @@ void BatchConnection::endSession() {
     conn_.rollbackTrans();  // only its count is left to end
   } catch (...) {
     // It says the batch is gone, which its end says again.
+  }
+}
+
+void BatchConnection::afterFailure(const QString& cause) {
+  if (!conn_.isOpen() || !conn_.inBatch()) return;
+  if (conn_.batchRolledBack() || conn_.lockRefused()) dropBatch(cause);
+}
+
+void BatchConnection::dropBatch(const QString& cause) {
+  dropped_ += recordsInBatch_;
+  if (droppedCause_.isEmpty()) droppedCause_ = cause;
+  recordsInBatch_ = 0;
+  forgetSession();
+  sessionSavepoint_ = false;
+  recordSavepoint_ = false;
+  touch();
+  try {
+    conn_.rollbackBatch();
+  } catch (...) {
+    // The close rolls back whatever is left.
+    theApp().errLog();
   }
 }
 
@@ -279,20 +333,22 @@ std::shared_ptr<BatchConnection> RunBatch::connectionFor(const QStringList& entr
   return files;
 }
 
-void RunBatch::noteFailure(int lost, const QStringList& entries) {
-  theApp().errLog();
-  if (!pending_.failed) pending_.cause = failureCauseOf(std::current_exception(), entries);
+void RunBatch::note(int lost, const QString& cause) {
+  if (pending_.cause.isEmpty()) pending_.cause = cause;
   pending_.failed = true;
   pending_.lost += lost;
 }
 
 void RunBatch::close(std::shared_ptr<BatchConnection> files) {
   forget(files.get());
+  bool failed = false;
   try {
     files->close();
   } catch (...) {
-    noteFailure(files->lostAtClose(), files->files());
+    theApp().errLog();
+    failed = true;
   }
+  if (failed || files->lostAtClose() > 0) note(files->lostAtClose(), files->causeAtClose());
 }
 
 void RunBatch::syncAtCommit(const QString& path) {
@@ -309,7 +365,8 @@ void RunBatch::syncFiles() {
     try {
       vberr::raise(vberr::kPathFileAccess, it.key() + QStringLiteral(" のファイルをディスクに書き込めません。"));
     } catch (...) {
-      noteFailure(it.value());
+      theApp().errLog();
+      note(it.value(), failureCauseOf(std::current_exception()));
     }
   }
   unsynced_.clear();

@@ -43,11 +43,16 @@ class BatchConnection {
   bool holds(const QStringList& entries) const;
   QString schemaOf(const QString& entry) const { return entry == files_.front() ? QStringLiteral("main") : entry; }
   bool batchRolledBack() const { return conn_.batchRolledBack(); }
+  // What the last close reports: the records it could not commit with those
+  // of the batches dropped since the connection opened, and the words for
+  // the user when the cause lies with the computer.
   int lostAtClose() const { return lostAtClose_; }
+  const QString& causeAtClose() const { return causeAtClose_; }
 
   void open();
   // Commits the open batch and closes, also when the commit fails; the
   // failure is thrown after everything is closed. Its users lose it first.
+  // Batches dropped before count as lost (lostAtClose), and make no failure.
   void close();
 
   // The transaction of one record of `user`. A record that its user can
@@ -64,6 +69,13 @@ class BatchConnection {
   void commitRecord(QByteArrayView record);
   void rollbackRecord();
   void commitBatch();
+  // After a record failed for `cause` (the words for the user, or empty): a
+  // batch that the database has rolled back (a full disk), or whose wait for
+  // another program's lock ran out, is dropped. Its records count as lost at
+  // the close, and the next record begins a new batch, so that a Retry once
+  // the disk has room or the file is free can succeed. The record in hand is
+  // not among them: it is its caller's.
+  void afterFailure(const QString& cause);
 
   // The two halves of putting one attached file in place of another: the
   // batch committed and `to` attached (a failure changes nothing), then
@@ -77,6 +89,8 @@ class BatchConnection {
 
  private:
   void commitOpenBatch();
+  // Ends a batch that is lost, with `cause` for the words at the close.
+  void dropBatch(const QString& cause);
   void releaseUsers(const ImportConnection* keeper);
   // The session's records stay in the batch; a savepoint that marked its
   // beginning is released.
@@ -93,7 +107,10 @@ class BatchConnection {
   std::vector<ImportConnection*> users_;
   const ImportConnection* lastUser_ = nullptr;
   int recordsInBatch_ = 0;
+  int dropped_ = 0;  // records of the batches dropped since the last close
+  QString droppedCause_;
   int lostAtClose_ = 0;
+  QString causeAtClose_;
   quint64 generation_ = 0;
   // The session: whose replayable records since it began are kept, one after
   // the other, and whether a savepoint marks its beginning (else it began
@@ -162,9 +179,8 @@ class RunBatch {
   void forget(const BatchConnection* files);
   void syncFiles();
 
-  // Notes a failed commit or sync that the current exception says, of the
-  // table files of `entries` when it was a commit.
-  void noteFailure(int lost, const QStringList& entries = {});
+  // Notes a failed commit or sync, or records lost otherwise.
+  void note(int lost, const QString& cause);
 
   RunBatch* outer_;
   std::vector<std::shared_ptr<BatchConnection>> open_;

@@ -1,12 +1,20 @@
 // Connections, statements and record sets over SQLite.
 #include "platform/Db.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -113,9 +121,10 @@ namespace {
 // The statement journal's spill threshold stays SQLite's own (64 KiB): past
 // it, the journal kept in memory is written to a temporary file one chunk at
 // a time, each chunk as large as the threshold, and SQLite's Unix file layer
-// keeps only the low 17 bits of a write's length. A threshold of 128 KiB or
-// more thus turns a savepoint or a statement whose journal outgrows it into a
-// short write, which SQLite reports as a full disk. The import keeps its
+// keeps only the low 17 bits of a write's length. A threshold above 128 KiB
+// thus turns a savepoint or a statement whose journal outgrows it into a
+// short write, which SQLite reports as a full disk (128 KiB itself passes:
+// its chunks reach the file in pieces under 128 KiB). The import keeps its
 // savepoint journals in memory by other means (RunBatch).
 void configureLibrary() {
   static const bool configured = [] {
@@ -168,15 +177,14 @@ void Connection::open(const QString& path, const QString& password, OpenMode mod
   db_ = raw;
   path_ = path;
   folder_ = info.absolutePath();
-  appliedTimeout_ = -1;
   try {
     if (rc != SQLITE_OK) fail(rc, path);
     sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_handler(db_, waitForLock, this);
     // A double-quoted name that is no column must fail, not turn into a text
     // literal: a misspelt or missing column would otherwise compare silently.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    syncTimeout();
     run(QStringLiteral("SELECT count(*) FROM sqlite_master"));  // "file is not a database" shows here
     run(QStringLiteral("PRAGMA journal_mode=DELETE"));
     if (mode == OpenMode::CreateNew) run(QStringLiteral("PRAGMA user_version=0"));  // writes the file header
@@ -203,6 +211,7 @@ void Connection::close() {
   folder_.clear();
   transDepth_ = 0;
   batch_ = false;
+  lockRefused_ = false;
   links_.clear();
   attached_.clear();
   ++rollbacks_;
@@ -216,11 +225,45 @@ void Connection::requireOpen() const {
 
 void Connection::fail(int rc, const QString& context) const { throw sqlError(rc, errorMessage(db_, rc), context); }
 
-void Connection::syncTimeout() {
-  if (appliedTimeout_ == commandTimeout) return;
-  sqlite3_busy_timeout(db_, commandTimeout > 0 ? commandTimeout * 1000 : 0);
-  appliedTimeout_ = commandTimeout;
+namespace {
+
+quint64 waitsRunOut = 0;
+
+}  // namespace
+
+quint64 lockWaitsRunOut() { return waitsRunOut; }
+
+// SQLite's busy handler: waits in SQLite's own steps (short sleeps first,
+// then 100 ms) up to commandTimeout, and says when the wait ran out. Once it
+// has, every further lock of the same call is refused at once. That call
+// can be a statement that SQLite lets go on without the lock: with the cache
+// full of changed pages, it asks for the file's exclusive lock to write one
+// out at every page it fetches, and when refused it keeps the page in memory
+// and goes on, so another program's read made a statement wait the whole
+// time-out once per page, without end. Statement::step fails such a call.
+int Connection::waitForLock(void* self, int count) {
+  auto* conn = static_cast<Connection*>(self);
+  static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  static constexpr int kTotals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+  constexpr int kSteps = static_cast<int>(std::size(kDelays));
+  if (!conn->waitedOut_) {
+    const qint64 timeoutMs = qint64(std::max(conn->commandTimeout, 0)) * 1000;
+    qint64 delay = count < kSteps ? kDelays[count] : kDelays[kSteps - 1];
+    const qint64 prior =
+        count < kSteps ? kTotals[count] : kTotals[kSteps - 1] + qint64(count - (kSteps - 1)) * kDelays[kSteps - 1];
+    delay = std::min(delay, timeoutMs - prior);
+    if (delay > 0) {
+      sqlite3_sleep(static_cast<int>(delay));
+      return 1;
+    }
+    if (timeoutMs > 0) ++waitsRunOut;
+  }
+  conn->waitedOut_ = true;
+  conn->lockRefused_ = true;
+  return 0;
 }
+
+bool Connection::lockRefused() const { return lockRefused_ && db_ && !sqlite3_get_autocommit(db_); }
 
 quint64 Connection::changeStamp() const {
   const quint64 changes = db_ ? static_cast<quint64>(sqlite3_total_changes64(db_)) : 0;
@@ -229,13 +272,13 @@ quint64 Connection::changeStamp() const {
 
 sqlite3_stmt* Connection::prepareRaw(const QString& sql) {
   requireOpen();
-  syncTimeout();
   const QByteArray utf8 = sql.toUtf8();
   const char* end = utf8.constData() + utf8.size();
   // Each retry attaches one more linked file, so the links bound the loop.
   for (size_t attempt = 0;; ++attempt) {
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
+    beginCall();
     const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &raw, &tail);
     StmtPtr stmt(raw);
     if (rc == SQLITE_OK) {
@@ -353,10 +396,12 @@ void Connection::requireLiveBatch() const {
 void Connection::beginTrans() {
   requireOpen();
   requireLiveBatch();
-  if (batch_ || transDepth_ > 0)
+  if (batch_ || transDepth_ > 0) {
     runSavepoint(SavepointStep::Begin, transDepth_ + 1);
-  else
+  } else {
+    lockRefused_ = false;
     runKept(QStringLiteral("BEGIN"));
+  }
   ++transDepth_;
 }
 
@@ -395,6 +440,7 @@ void Connection::beginBatch() {
   requireOpen();
   if (batch_) throw DbError(kErrProvider, QStringLiteral("a batch is already open"));
   if (transDepth_ > 0) throw DbError(kErrProvider, QStringLiteral("a batch cannot begin inside a transaction"));
+  lockRefused_ = false;
   runKept(QStringLiteral("BEGIN"));
   batch_ = true;
 }
@@ -653,9 +699,17 @@ bool Statement::step() {
   // A link detached to make room for another is attached again when the
   // statement, prepared while it was there, is re-prepared at this step.
   for (size_t attempt = 0;; ++attempt) {
+    conn_->beginCall();
     const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
+    if ((rc == SQLITE_ROW || rc == SQLITE_DONE) && !conn_->waitedOut_) return rc == SQLITE_ROW;
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+      // SQLite went on without the lock it asked for: the statement's
+      // changes could not be written out of the cache, nor can the next.
+      sqlite3_reset(stmt_);
+      throw sqlError(SQLITE_BUSY,
+                     QStringLiteral("database is locked (changed pages could not be written out of the cache)"),
+                     QString::fromUtf8(sqlite3_sql(stmt_)));
+    }
     const QString message = errorMessage(conn_->db_, rc);
     sqlite3_reset(stmt_);
     if (attempt <= conn_->links_.size() && conn_->attachLinkFor(missingTable(message))) continue;
@@ -738,6 +792,44 @@ void requireIntact(Connection& conn) {
   if (verdict == QStringLiteral("ok")) return;
   throw DbError(kErrProvider, QStringLiteral("database disk image is malformed (%1) [%2]").arg(verdict, conn.path()),
                 SQLITE_CORRUPT);
+}
+
+bool lockedByAnotherProgram(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat target {};
+  if (::stat(name.constData(), &target) != 0) return false;
+  // SQLite locks these bytes of a database file: the pending byte, the
+  // reserved byte and the shared range after them.
+  constexpr off_t kPendingByte = 0x40000000;
+  constexpr off_t kLockedBytes = 2 + 510;
+  // The question goes through a descriptor this program has on the file
+  // already: closing one, any one, would drop every lock the program holds
+  // on the file. Without one, the program holds none to drop.
+  int fd = -1;
+  if (DIR* fds = ::opendir("/proc/self/fd")) {
+    while (const dirent* entry = ::readdir(fds)) {
+      char* end = nullptr;
+      const long n = std::strtol(entry->d_name, &end, 10);
+      struct stat st {};
+      if (end == entry->d_name || *end != '\0' || n == ::dirfd(fds)) continue;
+      if (::fstat(static_cast<int>(n), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
+        fd = static_cast<int>(n);
+        break;
+      }
+    }
+    ::closedir(fds);
+  }
+  const bool own = fd < 0;
+  if (own) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kPendingByte;
+  lock.l_len = kLockedBytes;
+  const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  if (own) ::close(fd);
+  return held;
 }
 
 QString quoteIdent(const QString& name) {

@@ -6,8 +6,9 @@
 //
 //  - Connection: open an existing file (never creates one; a file that is not
 //    a database fails at open) or create a new one (fails when the file is
-//    there); a busy time-out of `commandTimeout` seconds; statements with
-//    bound parameters only; transactions; exact record counts.
+//    there); a busy time-out of `commandTimeout` seconds, waited once per
+//    statement; statements with bound parameters only; transactions; exact
+//    record counts.
 //  - Link databases: a file with the table MSysLinks (Name, Database,
 //    ForeignName) shows each linked table under its link name; the linked
 //    file (path relative to the link database's folder) is attached when a
@@ -101,7 +102,11 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Seconds a statement waits for a busy file before it fails.
+  // Seconds a statement waits for a busy file before it fails. A statement
+  // waits so once: SQLite, when it must write changed pages out of a full
+  // cache to go on, asks for the file's exclusive lock at every page and
+  // goes on without writing when refused; here the first refusal fails the
+  // statement, after its one wait (lockRefused()).
   int commandTimeout = 10;
 
   // Throws DbError. Opening an open connection fails and keeps it as it was.
@@ -156,6 +161,10 @@ class Connection {
   // Changes whenever rows of this connection may have changed (writes,
   // rollbacks), so a cursor knows when its row must be read again.
   quint64 changeStamp() const;
+  // True when, inside the transaction open now, a statement failed because
+  // the wait for another's lock on a file ran out. Its changed pages stay in
+  // memory only: going on would wait for the lock again at every page.
+  bool lockRefused() const;
 
   // Schema. A table is looked for in the file, then among the links, then in
   // the attached files; columns and indexes of a link are those of its table
@@ -197,7 +206,8 @@ class Connection {
   void runKept(const QString& sql);  // run() of a statement kept prepared (transaction control)
   enum class SavepointStep { Begin, Release, RollbackTo };
   void runSavepoint(SavepointStep step, int depth);  // runKept of savepoint vt<depth>, found without text
-  void syncTimeout();
+  static int waitForLock(void* self, int count);
+  void beginCall() { waitedOut_ = false; }
   void rollBackTransaction();  // whatever is open, batch or not
   Target locate(const QString& table, bool attachLinks);
   QString linkPath(const Link& link) const;
@@ -212,7 +222,8 @@ class Connection {
   QString folder_;  // absolute folder of the file: the base of link paths
   int transDepth_ = 0;
   bool batch_ = false;
-  int appliedTimeout_ = -1;
+  bool waitedOut_ = false;    // a wait for a lock ran out in the call to SQLite under way
+  bool lockRefused_ = false;  // one ran out in the transaction under way
   quint64 rollbacks_ = 0;
   std::vector<Link> links_;
   struct Attached {
@@ -386,5 +397,14 @@ void requireIntact(Connection& conn);
 
 // Quotes an identifier for SQL text ("RACE" -> "\"RACE\"").
 QString quoteIdent(const QString& name);
+
+// True when another process holds a lock on the database file `path`: a
+// reader inside a transaction, a writer. The system's lock table tells;
+// this program's own locks are not seen, and nothing is waited for.
+bool lockedByAnotherProgram(const QString& path);
+
+// The waits for another's lock that ran out since the program started:
+// what the tests count of a run's waits.
+quint64 lockWaitsRunOut();
 
 }  // namespace db

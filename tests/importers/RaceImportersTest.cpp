@@ -242,7 +242,8 @@ class TestFunctions {
 
 // When a record fails after it changed rows, the records of its session are
 // written again; should one of those fail now, the records reported stored
-// cannot be kept: the batch goes, and its close reports them lost.
+// cannot be kept: the batch goes, and its close reports them lost. The next
+// record goes on in a new batch.
 TEST_F(RaceImportersTest, ARecordRefusedWhenWrittenAgainDropsTheBatchAndTheLossIsReported) {
   const TestFunctions functions;
   refusedCalls.clear();
@@ -259,11 +260,11 @@ TEST_F(RaceImportersTest, ARecordRefusedWhenWrittenAgainDropsTheBatchAndTheLossI
                            QStringLiteral("20211000") + QLatin1String(umaban)));
   se.CloseDB();
 
-  EXPECT_EQ(added, (QList<bool>{true, true, false, false}));
+  EXPECT_EQ(added, (QList<bool>{true, true, false, true}));
   EXPECT_TRUE(se.closeFailed());
   EXPECT_EQ(se.lostRecords(), 2);
-  EXPECT_EQ(count(kUmaA), 0);
-  EXPECT_EQ(count(kUmaB), 0);
+  EXPECT_EQ(count(kUmaA), 1);
+  EXPECT_EQ(count(kUmaB), 1);
   const QString rewritten = QStringLiteral("書き直したときの失敗");
   const QStringList lines = errorLines();
   const QStringList first = lines.filter(QStringLiteral("refused 03"));

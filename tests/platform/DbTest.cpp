@@ -5,12 +5,15 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 
 #include "platform/Db.h"
 #include "platform/KeptConnection.h"
+#include "support/OtherProgram.h"
 
 using namespace db;
 using ::testing::ElementsAre;
@@ -184,25 +187,99 @@ TEST_F(DbTest, JournalModeIsDeleteAndLeavesNoSideFiles) {
   EXPECT_THAT(folderEntries(), ElementsAre("subRACE.mdb"));
 }
 
-TEST_F(DbTest, BusyTimeOutIsTheCommandTimeout) {
+TEST_F(DbTest, ABusyFileIsWaitedForTheCommandTimeoutOnce) {
   const QString path = raceFile("subRACE.mdb");
-  Connection conn;
-  conn.commandTimeout = 7;
-  conn.open(path);
-  EXPECT_EQ(conn.scalar("PRAGMA busy_timeout").toInt(), 7000);
-  conn.commandTimeout = 2;
-  EXPECT_EQ(conn.scalar("PRAGMA busy_timeout").toInt(), 2000);
-
-  // With no time-out a locked file fails at once with the engine's message.
   Connection other;
   other.open(path);
   other.beginTrans();
   other.execute("INSERT INTO RACE (Year, MonthDay, JyoCD, RaceNum) VALUES ('2020', '0105', '06', '01')");
+
+  // With no time-out a locked file fails at once with the engine's message.
+  Connection conn;
   conn.commandTimeout = 0;
-  const DbError e = errorOf([&] { conn.execute("DELETE FROM RACE"); });
+  conn.open(path);
+  QElapsedTimer clock;
+  clock.start();
+  DbError e = errorOf([&] { conn.execute("DELETE FROM RACE"); });
   EXPECT_EQ(e.number(), kErrProvider);
+  EXPECT_TRUE(e.isBusy());
   EXPECT_THAT(e.description().toStdString(), HasSubstr("database is locked"));
+  EXPECT_LT(clock.elapsed(), 500);
+
+  // With one, the statement waits that long, then fails the same way.
+  conn.commandTimeout = 1;
+  const quint64 before = lockWaitsRunOut();
+  clock.restart();
+  e = errorOf([&] { conn.execute("DELETE FROM RACE"); });
+  EXPECT_TRUE(e.isBusy());
+  EXPECT_GE(clock.elapsed(), 900);
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(lockWaitsRunOut() - before, 1u);
   other.rollbackTrans();
+}
+
+// SQLite writes changed pages out of a full cache while a transaction goes
+// on, for which it needs the file's exclusive lock; refused, it keeps the
+// page in memory and asks again at the next page, each time after the whole
+// busy time-out. Another program's read made such a transaction wait once
+// per page without end. Now the statement that met the refusal fails after
+// one wait, and the transaction, once rolled back, leaves the file as it was.
+TEST_F(DbTest, AWriteOutOfTheCacheThatAnotherProgramRefusesFailsTheStatementAfterOneWait) {
+  const QString path = raceFile("subRACE.mdb");
+  Connection conn;
+  conn.commandTimeout = 1;
+  conn.open(path);
+  conn.execute("PRAGMA cache_size=-64");  // 16 pages
+  OtherProgram reader(path);
+  ASSERT_TRUE(reader.holds());
+  const quint64 before = lockWaitsRunOut();
+  conn.beginBatch();
+  int stored = 0;
+  std::optional<DbError> failure;
+  for (; stored < 400 && !failure; ++stored) {
+    try {
+      conn.execute("INSERT INTO RACE (Year, MonthDay, JyoCD, RaceNum, Hondai) VALUES ('2020', ?, '06', '01', ?)",
+                   {QStringLiteral("%1").arg(stored, 4, 10, QLatin1Char('0')), QString(60, QLatin1Char('x'))});
+    } catch (const DbError& e) {
+      failure = e;
+    }
+  }
+  ASSERT_TRUE(failure) << "no statement failed";
+  EXPECT_TRUE(failure->isBusy()) << failure->description().toStdString();
+  EXPECT_GT(stored, 20);  // the cache was full first
+  EXPECT_EQ(lockWaitsRunOut() - before, 1u);
+  EXPECT_TRUE(conn.lockRefused());
+  conn.rollbackBatch();
+  EXPECT_FALSE(conn.lockRefused());
+  reader.letGo();
+  EXPECT_EQ(conn.scalar("SELECT count(*) FROM RACE").toInt(), 0);
+  conn.beginBatch();
+  conn.execute("INSERT INTO RACE (Year, MonthDay, JyoCD, RaceNum) VALUES ('2020', '0105', '06', '01')");
+  conn.commitBatch();
+  EXPECT_EQ(conn.scalar("SELECT count(*) FROM RACE").toInt(), 1);
+}
+
+// The lock table names the locks of other processes only; asking it keeps
+// the locks this program holds (closing any descriptor of a file drops them
+// all): the other program still cannot read past this one's exclusive lock.
+TEST_F(DbTest, OnlyAnotherProgramsLockOnAFileIsSeenAndTheLookKeepsThisProgramsOwn) {
+  const QString path = raceFile("subRACE.mdb");
+  EXPECT_FALSE(lockedByAnotherProgram(path));
+  EXPECT_FALSE(lockedByAnotherProgram(file("missing.mdb")));
+  {
+    OtherProgram reader(path);
+    ASSERT_TRUE(reader.holds());
+    EXPECT_TRUE(lockedByAnotherProgram(path));
+    reader.letGo();
+    EXPECT_FALSE(lockedByAnotherProgram(path));
+  }
+  Connection conn;
+  conn.open(path);
+  conn.execute("BEGIN EXCLUSIVE");
+  EXPECT_FALSE(lockedByAnotherProgram(path));
+  OtherProgram reader(path);
+  EXPECT_FALSE(reader.holds());
+  conn.execute("ROLLBACK");
 }
 
 TEST_F(DbTest, ValuesGoInAsBoundParametersAndComeBackAsStored) {

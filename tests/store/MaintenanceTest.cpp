@@ -16,6 +16,7 @@
 #include "StoreFixture.h"
 #include "store/frmDBMaintenance.h"
 #include "support/ActingHost.h"
+#include "support/OtherProgram.h"
 #include "support/TableFiles.h"
 
 namespace {
@@ -26,41 +27,6 @@ ino_t inodeOf(const QString& path) {
 }
 
 const QStringList kKeptAsTheyAre = {"RAKaiSel", "HASSOU_CHANGE", "COURSE_CHANGE"};
-
-// Another program that reads a file in a transaction (child/FileHolder.cpp)
-// until it lets go; with `briefMs`, it lets go that long after the check for
-// the file's exclusive lock has begun to wait.
-class OtherProgram {
- public:
-  explicit OtherProgram(const QString& path, std::optional<int> briefMs = std::nullopt) {
-    QStringList args = {path};
-    if (briefMs) args << QString::number(*briefMs);
-    process_.start(QStringLiteral(FILE_HOLDER_PROGRAM), args);
-    holds_ = nextLine(30000) == "held";
-  }
-  ~OtherProgram() { letGo(); }
-  OtherProgram(const OtherProgram&) = delete;
-  OtherProgram& operator=(const OtherProgram&) = delete;
-
-  bool holds() const { return holds_; }
-  // A brief reader: it was waited for and let go by itself.
-  bool wasWaitedFor() { return nextLine(5000) == "let go"; }
-  void letGo() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.closeWriteChannel();
-    process_.waitForFinished(30000);
-  }
-
- private:
-  QByteArray nextLine(int waitMs) {
-    while (!process_.canReadLine() && process_.waitForReadyRead(waitMs)) {
-    }
-    return process_.readLine().trimmed();
-  }
-
-  QProcess process_;
-  bool holds_ = false;
-};
 
 }  // namespace
 

@@ -10,11 +10,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <optional>
 
 #include "UpdateFixture.h"
 #include "analysis/TrackFileLayout.h"
 #include "importers/ImporterTable.h"
 #include "importers/RunBatch.h"
+#include "importers/clsImportRA.h"
 #include "importers/clsImportSE.h"
 #include "importers/clsImportUM.h"
 #include "jvdata/JVRecordBuilder.h"
@@ -24,7 +26,10 @@
 #include "racemodel/ZA_public.h"
 #include "store/DataDBSetup.h"
 #include "store/Layout.h"
+#include "support/ActingHost.h"
 #include "support/FullDisk.h"
+#include "support/OtherProgram.h"
+#include "support/SmallDisk.h"
 #include "update/DownloadRun.h"
 #include "update/FolderJVLink.h"
 
@@ -44,10 +49,17 @@ QByteArray build(const char* kind, const char* dataKubun, jvdata::FieldValues fi
   return r.value_or(QByteArray());
 }
 
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// The key of race `raceNum` (1, 2 ...): twelve a day, ten days a meeting.
 jvdata::FieldValues race(int raceNum) {
-  return {{"Year", "2024"},  {"MonthDay", "0106"},
-          {"JyoCD", "06"},   {"Kaiji", "01"},
-          {"Nichiji", "02"}, {"RaceNum", QStringLiteral("%1").arg(raceNum, 2, 10, QLatin1Char('0'))}};
+  const int index = raceNum - 1;
+  return {{"Year", "2024"},
+          {"MonthDay", "0106"},
+          {"JyoCD", "06"},
+          {"Kaiji", twoDigits(1 + index / 120)},
+          {"Nichiji", twoDigits(2 + index / 12 % 10)},
+          {"RaceNum", twoDigits(1 + index % 12)}};
 }
 
 ino_t inodeOf(const QString& path) {
@@ -57,16 +69,11 @@ ino_t inodeOf(const QString& path) {
 
 QString horse(int n) { return QStringLiteral("20191%1").arg(n, 5, 10, QLatin1Char('0')); }
 
-// Horses; jockeys; races with their runners, every race confirmed by a later
-// RA of a final data kind, as the synthetic world writes them.
-std::vector<update::JVLinkSimulator::StoredFile> fixture(int races, int runners) {
-  std::vector<QByteArray> horses, jockeys, day;
-  for (int h = 1; h <= races * runners; ++h)
-    horses.push_back(build(
-        "UM", "1", {{"KettoNum", horse(h)}, {"Bamei", QStringLiteral("テストホース%1").arg(h)}, {"RaceCount", "001"}}));
-  for (int j = 1; j <= 3; ++j)
-    jockeys.push_back(build(
-        "KS", "1", {{"KisyuCode", QStringLiteral("0100%1").arg(j)}, {"KisyuName", QStringLiteral("騎手%1").arg(j)}}));
+// Races with their runners (horses 1, 2 ...), every race confirmed by a later
+// RA of a final data kind, as the synthetic world writes them: each race's
+// RA, then its runners.
+std::vector<QByteArray> raceDay(int races, int runners) {
+  std::vector<QByteArray> day;
   for (int r = 1; r <= races; ++r) {
     jvdata::FieldValues ra = race(r);
     const QString count = QStringLiteral("%1").arg(runners, 2, 10, QLatin1Char('0'));
@@ -88,9 +95,23 @@ std::vector<update::JVLinkSimulator::StoredFile> fixture(int races, int runners)
       day.push_back(build("SE", "7", se));
     }
   }
-  return {stored("TCOV", "20240106100000", horses), stored("RCOV", "20240106110000", jockeys),
-          stored("RACE", "20240106120000", day)};
+  return day;
 }
+
+// Horses; jockeys; races with their runners.
+std::vector<update::JVLinkSimulator::StoredFile> fixture(int races, int runners) {
+  std::vector<QByteArray> horses, jockeys;
+  for (int h = 1; h <= races * runners; ++h)
+    horses.push_back(build(
+        "UM", "1", {{"KettoNum", horse(h)}, {"Bamei", QStringLiteral("テストホース%1").arg(h)}, {"RaceCount", "001"}}));
+  for (int j = 1; j <= 3; ++j)
+    jockeys.push_back(build(
+        "KS", "1", {{"KisyuCode", QStringLiteral("0100%1").arg(j)}, {"KisyuName", QStringLiteral("騎手%1").arg(j)}}));
+  return {stored("TCOV", "20240106100000", horses), stored("RCOV", "20240106110000", jockeys),
+          stored("RACE", "20240106120000", raceDay(races, runners))};
+}
+
+using Files = std::vector<update::JVLinkSimulator::StoredFile>;
 
 // What the store folder holds besides the table files: journals, super-
 // journals, files in the making or kept aside, work files of a compaction.
@@ -142,11 +163,15 @@ class RealImportTest : public UpdateTest {
   // The rows of one uninterrupted run of fixture(races, runners), made in a
   // folder of its own; the application folder is `back` again afterwards.
   QStringList cleanRunRows(int races, int runners, const QString& back) {
+    return cleanRunRows(fixture(races, runners), back);
+  }
+  // The same for the download of `files`.
+  QStringList cleanRunRows(const Files& files, const QString& back) {
     QTemporaryDir once;
     ZB_function::appPath = once.path() + u'/';
     makeStore();
     update::JVLinkSimulator clean;
-    for (auto& f : fixture(races, runners)) clean.addFile(std::move(f));
+    for (const auto& f : files) clean.addFile(f);
     EXPECT_EQ(importWith(clean).kind, update::Outcome::Completed);
     const QStringList rows = databaseRows(once.path() + u'/');
     basMain::theAppObject.reset();
@@ -183,12 +208,11 @@ class RealImportTest : public UpdateTest {
                             const std::function<std::unique_ptr<clsIImport>()>& importer) {
     makeStore();
     for (auto& f : fixture(1, 2)) sim.addFile(std::move(f));
-    db::Connection reader;
+    std::optional<OtherProgram> reader;
     // 2 horses, -1, 3 jockeys, -1, the race and its 2 runners, -1, then the end.
     sim.onCall(Call::ReadBytes, 2 + 1 + 3 + 1 + 3 + 1 + 1, [&] {
-      reader.open(store::tableFilePath(held));
-      reader.beginTrans();
-      reader.scalar("SELECT count(*) FROM " + held);
+      reader.emplace(store::tableFilePath(held));
+      EXPECT_TRUE(reader->holds());
     });
     const update::Outcome outcome = importWith(sim, [&](update::DownloadDeps& d) {
       d.importers = [&](QStringView k) -> std::unique_ptr<clsIImport> {
@@ -197,14 +221,15 @@ class RealImportTest : public UpdateTest {
       };
     });
     EXPECT_EQ(outcome.kind, update::Outcome::Failed);
-    EXPECT_EQ(prompts(),
-              QStringList({"データベースに書き込めなかったレコードがあります。\r\n" + store::tableFilePath(held) +
-                           " を別のプログラムが使っているため、書き込めませんでした。そのプログラムを終了してから、"
-                           "データの更新をやり直してください。\r\n登録できなかったレコード：" +
-                           QString::number(lost) + "件\r\n最終データ日付は更新しません。次回のデータ更新で取り直します。"}));
+    EXPECT_EQ(
+        prompts(),
+        QStringList({"データベースに書き込めなかったレコードがあります。\r\n" + store::tableFilePath(held) +
+                     " を別のプログラムが使っているため、書き込めませんでした。そのプログラムを終了してから、"
+                     "データの更新をやり直してください。\r\n登録できなかったレコード：" +
+                     QString::number(lost) + "件\r\n最終データ日付は更新しません。次回のデータ更新で取り直します。"}));
     EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
     EXPECT_TRUE(folder.read("Moskel.ini").contains("LastTime=20240101000000"));
-    reader.close();
+    reader.reset();
     EXPECT_TRUE(databaseRows(folder.path()).filter("sub" + held + ".mdb/").isEmpty());
     EXPECT_FALSE(databaseRows(folder.path()).filter("subKISHU.mdb/").isEmpty());
     EXPECT_EQ(sideFiles(folder.path()), QStringList());
@@ -345,15 +370,44 @@ TEST_F(RealImportTest, KilledAfterAFileSwitchTheNextStartAndRunLeaveTheStoreOfOn
   EXPECT_EQ(sideFiles(crashed), QStringList());
 }
 
-// An importer of the run whose files answer a busy file at once.
-template <class Importer>
+// An importer of the run whose files answer a busy file after `Seconds`
+// (the program waits ten) and, with `CacheKiB`, keep that many KiB of the
+// main file's pages in memory (the program keeps 8 MiB).
+template <class Importer, int Seconds = 0, int CacheKiB = 0>
 class Impatient : public Importer {
  public:
   void OpenDB() override {
     Importer::OpenDB();
-    this->connection().db().commandTimeout = 0;
+    db::Connection& db = this->connection().db();
+    db.commandTimeout = Seconds;
+    if (CacheKiB > 0 && db.isOpen()) db.execute(QStringLiteral("PRAGMA cache_size=-%1").arg(CacheKiB));
   }
 };
+
+// The kind table's importers, those of the horses, the races and the
+// runners impatient.
+template <int Seconds, int CacheKiB = 0>
+update::ImporterSource impatientImporters() {
+  return [](QStringView k) -> std::unique_ptr<clsIImport> {
+    if (k == u"UM") return std::make_unique<Impatient<clsImportUM, Seconds, CacheKiB>>();
+    if (k == u"RA") return std::make_unique<Impatient<clsImportRA, Seconds, CacheKiB>>();
+    if (k == u"SE") return std::make_unique<Impatient<clsImportSE, Seconds, CacheKiB>>();
+    return importers::newImporterFor(k);
+  };
+}
+
+// The record box of a record that another program's hold on `path` refused.
+QString heldBox(const QString& path) {
+  return "レコードの登録に失敗しました。\r\n" + path +
+         " を別のプログラムが使っているため、書き込めませんでした。そのプログラムを終了してから、"
+         "データの更新をやり直してください。\r\n";
+}
+
+// The box at the end of a run that could not store `lost` records for `cause`.
+QString unstoredBox(const QString& cause, int lost) {
+  return "データベースに書き込めなかったレコードがあります。\r\n" + cause + "\r\n登録できなかったレコード：" +
+         QString::number(lost) + "件\r\n最終データ日付は更新しません。次回のデータ更新で取り直します。";
+}
 
 }  // namespace
 
@@ -434,4 +488,123 @@ TEST_F(RealImportTest, ACompactionAfterARaceWasLoadedRebuildsTheFilesTheLoaderKe
   ZA_public::umaCount = 0;
   EXPECT_TRUE(AA_readData::readData());
   EXPECT_EQ(ZA_public::umaCount, 4);
+}
+
+// Another program reads one file of the race connection throughout a run
+// in which that connection first commits inside Add (its 8,000th record).
+// The record's box names that file alone, though this program has the
+// connection's other files open too; every record of the connection counts
+// as not stored, and none is; the next download, the file free, stores what
+// one uninterrupted run stores.
+TEST_F(RealImportTest, ABatchCommitRefusedInsideAddNamesTheFileAnotherProgramHolds) {
+  const QString back = folder.path();
+  const Files files = {stored("RACE", "20240106120000", raceDay(500, 16))};
+  const int records = 500 + 500 * 16;
+  const QStringList expected = cleanRunRows(files, back);
+  for (const char* table : {"RACE", "UMA_RACE_A", "UMA_RACE_B"}) {
+    SCOPED_TRACE(table);
+    QTemporaryDir app;
+    ZB_function::appPath = app.path() + u'/';
+    makeStore();
+    host->shown.clear();
+    host->answers = {msgbox::vbIgnore};
+    const QString held = store::tableFilePath(QString::fromLatin1(table));
+    std::optional<OtherProgram> reader(std::in_place, held);
+    ASSERT_TRUE(reader->holds());
+    update::JVLinkSimulator once;
+    for (const auto& f : files) once.addFile(f);
+    const update::Outcome outcome =
+        importWith(once, [](update::DownloadDeps& d) { d.importers = impatientImporters<1>(); });
+    EXPECT_EQ(outcome.kind, update::Outcome::Failed);
+    const QString cause = heldBox(held).section("\r\n", 1, 1);
+    ASSERT_EQ(prompts().size(), 2) << prompts().join("\n---\n").toStdString();
+    EXPECT_TRUE(prompts()[0].startsWith(heldBox(held))) << prompts()[0].toStdString();
+    EXPECT_EQ(prompts()[1], unstoredBox(cause, records));
+    EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
+    reader.reset();
+    EXPECT_EQ(databaseRows(app.path() + u'/'), QStringList());
+
+    update::JVLinkSimulator again;
+    for (const auto& f : files) again.addFile(f);
+    EXPECT_EQ(importWith(again).kind, update::Outcome::Completed);
+    EXPECT_EQ(databaseRows(app.path() + u'/'), expected);
+    basMain::theAppObject.reset();
+  }
+  ZB_function::appPath = back;
+}
+
+// Another program reads the horses' file throughout a download whose batch
+// outgrows the page cache. SQLite asked for the file's lock at every page it
+// would write out and waited the whole time-out each time, so the run went
+// on one page per wait without a word. It now waits once, and the record's
+// box names the file; after Abort the last time stays, and the next
+// download, the file free, stores what one uninterrupted run stores.
+TEST_F(RealImportTest, AReadByAnotherProgramThatOutlastsTheWaitStopsTheRunAfterOneWait) {
+  const QString app = folder.path();
+  const QStringList expected = cleanRunRows(40, 10, app);
+  host->shown.clear();
+  makeStore();
+  for (auto& f : fixture(40, 10)) sim.addFile(std::move(f));
+  const QString held = store::tableFilePath("UMA");
+  OtherProgram reader(held);
+  ASSERT_TRUE(reader.holds());
+  host->answers = {msgbox::vbAbort};
+  const quint64 waits = db::lockWaitsRunOut();
+  // 400 horses of over 1 KiB, 64 KiB of pages cached.
+  const update::Outcome outcome =
+      importWith(sim, [](update::DownloadDeps& d) { d.importers = impatientImporters<1, 64>(); });
+  EXPECT_EQ(outcome.kind, update::Outcome::Failed);
+  EXPECT_EQ(db::lockWaitsRunOut() - waits, 1u);
+  ASSERT_EQ(prompts().size(), 1) << prompts().join("\n---\n").toStdString();
+  EXPECT_TRUE(prompts()[0].startsWith(heldBox(held))) << prompts()[0].toStdString();
+  EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
+  reader.letGo();
+
+  update::JVLinkSimulator again;
+  for (auto& f : fixture(40, 10)) again.addFile(std::move(f));
+  EXPECT_EQ(importWith(again).kind, update::Outcome::Completed);
+  EXPECT_EQ(databaseRows(app), expected);
+}
+
+// A download fills the store's disk (a real small file system). SQLite drops
+// the connection's batch; a Retry with the disk still full fails again later
+// with the disk named, and once there is room a Retry goes on in a new batch.
+// The records of the dropped batches, and only those, count as not stored,
+// the disk named; the last time stays, and the next download stores what one
+// uninterrupted run stores.
+TEST_F(RealImportTest, ARetryOnceTheFullDiskHasRoomGoesOnAndTheDroppedRecordsAreReadAgain) {
+  const QString app = folder.path();
+  const QStringList expected = cleanRunRows(40, 10, app);
+  SmallDisk disk(app + "dataDB", 16 << 20);
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system: " << disk.error().toStdString();
+  makeStore();
+  ASSERT_TRUE(disk.fillLeaving(96 << 10));
+  for (auto& f : fixture(40, 10)) sim.addFile(std::move(f));
+  ActingHost acting;
+  msgbox::setHost(&acting);
+  acting.answers = {msgbox::vbRetry, msgbox::vbRetry};
+  int boxes = 0;
+  acting.onShow = [&] {
+    if (++boxes == 2) disk.release();
+  };
+  const update::Outcome outcome =
+      importWith(sim, [](update::DownloadDeps& d) { d.importers = impatientImporters<0, 64>(); });
+  msgbox::setHost(&host.get());
+  const QString cause = fullDiskWords(app + "dataDB", "データの更新");
+  const QStringList shown = acting.prompts();
+  ASSERT_EQ(shown.size(), 3) << shown.join("\n---\n").toStdString();
+  for (int i = 0; i < 2; ++i)
+    EXPECT_TRUE(shown[i].startsWith("レコードの登録に失敗しました。\r\n" + cause + "\r\n")) << shown[i].toStdString();
+  EXPECT_EQ(outcome.kind, update::Outcome::Failed);
+  const int horses = static_cast<int>(databaseRows(app).filter("subUMA.mdb/").size());
+  EXPECT_GT(horses, 0);
+  EXPECT_LT(horses, 400);
+  EXPECT_EQ(shown[2], unstoredBox(cause, 400 - horses));
+  EXPECT_EQ(databaseRows(app).filter("subUMA_RACE_A.mdb/").size(), 400);
+  EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
+
+  update::JVLinkSimulator again;
+  for (auto& f : fixture(40, 10)) again.addFile(std::move(f));
+  EXPECT_EQ(importWith(again).kind, update::Outcome::Completed);
+  EXPECT_EQ(databaseRows(app), expected);
 }

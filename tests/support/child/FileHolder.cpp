@@ -2,7 +2,7 @@
 // the file's read lock, until its standard input closes. It writes "held"
 // once it holds the lock.
 //
-//   store_file_holder <database file> [<milliseconds>]
+//   test_file_holder <database file> [<milliseconds>]
 //
 // With a time it reads only briefly: it lets go that long after someone else
 // has begun to wait for the file's exclusive lock (which takes the reserved
