@@ -234,6 +234,14 @@ class RealImportTest : public UpdateTest {
     EXPECT_FALSE(databaseRows(folder.path()).filter("subKISHU.mdb/").isEmpty());
     EXPECT_EQ(sideFiles(folder.path()), QStringList());
   }
+  // The download of `files` once more completes, and the store of `app` is
+  // then that of one uninterrupted run.
+  void downloadAgain(const Files& files, const QString& app, const QStringList& expected) {
+    update::JVLinkSimulator again;
+    for (const auto& f : files) again.addFile(f);
+    EXPECT_EQ(importWith(again).kind, update::Outcome::Completed);
+    EXPECT_EQ(databaseRows(app), expected);
+  }
   void makeStore() {
     ASSERT_TRUE(store::createDataDB());
     QFile ini(ZB_function::getAppPath() + "Moskel.ini");
@@ -523,11 +531,7 @@ TEST_F(RealImportTest, ABatchCommitRefusedInsideAddNamesTheFileAnotherProgramHol
     EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
     reader.reset();
     EXPECT_EQ(databaseRows(app.path() + u'/'), QStringList());
-
-    update::JVLinkSimulator again;
-    for (const auto& f : files) again.addFile(f);
-    EXPECT_EQ(importWith(again).kind, update::Outcome::Completed);
-    EXPECT_EQ(databaseRows(app.path() + u'/'), expected);
+    downloadAgain(files, app.path() + u'/', expected);
     basMain::theAppObject.reset();
   }
   ZB_function::appPath = back;
@@ -559,11 +563,7 @@ TEST_F(RealImportTest, AReadByAnotherProgramThatOutlastsTheWaitStopsTheRunAfterO
   EXPECT_TRUE(prompts()[0].startsWith(heldBox(held))) << prompts()[0].toStdString();
   EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
   reader.letGo();
-
-  update::JVLinkSimulator again;
-  for (auto& f : fixture(40, 10)) again.addFile(std::move(f));
-  EXPECT_EQ(importWith(again).kind, update::Outcome::Completed);
-  EXPECT_EQ(databaseRows(app), expected);
+  downloadAgain(fixture(40, 10), app, expected);
 }
 
 // A download fills the store's disk (a real small file system). SQLite drops
@@ -602,9 +602,5 @@ TEST_F(RealImportTest, ARetryOnceTheFullDiskHasRoomGoesOnAndTheDroppedRecordsAre
   EXPECT_EQ(shown[2], unstoredBox(cause, 400 - horses));
   EXPECT_EQ(databaseRows(app).filter("subUMA_RACE_A.mdb/").size(), 400);
   EXPECT_EQ(AE_iniPara::lastTime, "20240101000000");
-
-  update::JVLinkSimulator again;
-  for (auto& f : fixture(40, 10)) again.addFile(std::move(f));
-  EXPECT_EQ(importWith(again).kind, update::Outcome::Completed);
-  EXPECT_EQ(databaseRows(app), expected);
+  downloadAgain(fixture(40, 10), app, expected);
 }
