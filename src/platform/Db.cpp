@@ -123,10 +123,10 @@ namespace {
 // a time, each chunk as large as the threshold, and SQLite's Unix file layer
 // keeps only the low 17 bits of a write's length. A threshold above 128 KiB
 // thus turns a savepoint or a statement whose journal outgrows it into a
-// short write, which SQLite reports as a full disk: 136 KiB, 192 KiB, 256 KiB
-// and 1 MiB failed so, while 128 KiB itself passed (its chunks reach the file
-// in pieces under 128 KiB). The import keeps its
-// savepoint journals in memory by other means (RunBatch).
+// short write, which SQLite reports as a full disk: 136 KiB, 192 KiB,
+// 256 KiB and 1 MiB failed so, while 128 KiB itself passed (its chunks reach
+// the file in pieces under 128 KiB). The import keeps its savepoint journals
+// in memory by other means (RunBatch).
 void configureLibrary() {
   static const bool configured = [] {
     // Nothing reads the library's memory statistics, and keeping them takes
